@@ -1,0 +1,23 @@
+# klondike_add_test(<name> SOURCES <files...> [LIBS <targets...>] [OWN_MAIN])
+#
+# Builds one GoogleTest executable and registers each of its tests with CTest. The label is
+# the folder under tests/ that holds the calling CMakeLists.txt (engine, game, store, ui, app,
+# platform, ads, dispatch, desktop), so `ctest -L engine` runs the engine's tests alone.
+# OWN_MAIN: the test brings its own main() (for example to start one JVM per process).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(klondike_add_test name)
+    cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" label "${rel}")
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    if(NOT ARG_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    klondike_warnings(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${label} ENVIRONMENT "KLONDIKE_RESOURCE_DIR=${KLONDIKE_RESOURCE_DIR}")
+endfunction()
