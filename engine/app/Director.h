@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class GLView;
+class Renderer;
+class Scene;
+class Scheduler;
+
+// The one director of the process: owns the scheduler, the action manager and the event
+// dispatcher, holds the view and the running scene, and runs one frame per `mainLoop(dt)` call.
+// The host (the desktop program, or a test) calls `mainLoop` with the frame time; nothing here
+// reads the clock, so tests step time exactly.
+//
+// A frame: when the loop is running and not paused, the scheduler runs (the main-thread queue,
+// the action manager at system priority, every node callback); then a pending scene switch takes
+// effect (the old scene exits, the new one enters), so a scene run or replaced during a frame
+// shows from the next frame on; then the scene is drawn through the renderer, if one is set;
+// then the autorelease pool is drained.
+class Director {
+public:
+    static Director* getInstance();
+    // Tears down the running scene, the view and every service; used at exit and between tests.
+    static void destroyInstance();
+
+    void mainLoop(float dt);
+
+    // The first scene (or a replacement, when one runs); takes effect at the next frame.
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene; } // retained by the director
+
+    // Pausing stops the scheduler (no callbacks, no actions) but keeps drawing.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused; }
+    // Stopping the loop stops whole frames: `mainLoop` returns at once until started again.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating; }
+
+    void setAnimationInterval(float interval) { animationInterval = interval; }
+    float getAnimationInterval() const { return animationInterval; }
+    void setDisplayStats(bool display) { displayStats = display; }
+    bool isDisplayStats() const { return displayStats; }
+
+    void setOpenGLView(GLView* view); // retained
+    GLView* getOpenGLView() const { return view; }
+    // Where drawing goes; null draws nothing (the logic still runs). Not owned.
+    void setRenderer(Renderer* renderer) { this->renderer = renderer; }
+    Renderer* getRenderer() const { return renderer; }
+
+    // The part of the design area that the screen shows, in scene units.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Size getWinSize() const;
+
+    Scheduler* getScheduler() const { return scheduler; }             // owned
+    ActionManager* getActionManager() const { return actionManager; } // owned
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher; } // owned
+
+    std::uint64_t getTotalFrames() const { return totalFrames; }
+    // Whether the next draw would differ from the last frame drawn: a node changed since, or the
+    // scene switched. The desktop program skips drawing and presenting still frames.
+    bool needsRedraw() const;
+    // Draws the running scene now, whatever `needsRedraw` says (screenshots, a new surface).
+    void drawScene();
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+
+    Scheduler* scheduler = nullptr;
+    ActionManager* actionManager = nullptr;
+    EventDispatcher* eventDispatcher = nullptr;
+    GLView* view = nullptr;
+    Renderer* renderer = nullptr;
+
+    Scene* runningScene = nullptr;
+    Scene* nextScene = nullptr;
+
+    bool paused = false;
+    bool animating = true;
+    bool displayStats = false;
+    float animationInterval = 1.0f / 60;
+    std::uint64_t totalFrames = 0;
+    std::uint64_t drawnChangeSerial = 0;
+    bool sceneSwitched = false;
+};
+
+} // namespace engine

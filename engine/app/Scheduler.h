@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// Time callbacks of the main thread, driven once per frame by the director.
+//
+// Three kinds of callback, all keyed by a target (any Ref, usually a node; never retained: a
+// target unschedules itself before it goes away, as Node::cleanup does):
+//  - per-frame updates, at most one per target, called in ascending priority, negative first,
+//    then in order of registration within one priority;
+//  - keyed selectors: every `interval` seconds (0: every frame), after an initial `delay`, for
+//    `repeat` + 1 calls or forever; each call receives the time elapsed since its previous call
+//    (or since it was scheduled, for the first), which on average equals the interval;
+//  - one-shots: a keyed selector that fires once after `delay`.
+// Paused targets keep their callbacks but are not called until resumed.
+//
+// Callbacks may schedule and unschedule freely (themselves included) while the scheduler runs:
+// a callback added during a frame first runs at the next frame; one removed is not called again.
+//
+// `performFunctionInMainThread` is the only thread-safe entry: functions posted from any thread
+// run on the main thread, in posting order, at the start of the next `update`.
+class Scheduler : public Ref {
+public:
+    using Callback = std::function<void(float dt)>;
+
+    static constexpr unsigned REPEAT_FOREVER = UINT_MAX - 1;
+    // The priority of system callbacks (the action manager) that run before every other.
+    static constexpr int PRIORITY_SYSTEM = INT_MIN;
+
+    Scheduler();
+    ~Scheduler() override;
+
+    // Runs one frame: drains the main-thread queue, then the updates, then the keyed selectors.
+    void update(float dt);
+
+    void scheduleUpdate(Ref* target, int priority, bool paused, Callback callback);
+    void unscheduleUpdate(Ref* target);
+
+    // Rescheduling an existing key of the target replaces its interval, repeat and delay.
+    void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key);
+    void schedule(Callback callback, Ref* target, float interval, bool paused,
+                  const std::string& key) {
+        schedule(std::move(callback), target, interval, REPEAT_FOREVER, 0, paused, key);
+    }
+    void scheduleOnce(Callback callback, Ref* target, float delay, const std::string& key) {
+        schedule(std::move(callback), target, 0, 0, delay, false, key);
+    }
+    void unschedule(const std::string& key, Ref* target);
+    bool isScheduled(const std::string& key, const Ref* target) const;
+
+    // Every update and keyed selector of the target.
+    void unscheduleAllForTarget(Ref* target);
+    void unscheduleAll();
+
+    void pauseTarget(Ref* target);
+    void resumeTarget(Ref* target);
+    bool isTargetPaused(const Ref* target) const;
+
+    // Thread-safe.
+    void performFunctionInMainThread(std::function<void()> function);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace engine
