@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dispatch/DispatchQueue.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// A queue with at most one worker thread, started when a task arrives and ended when the worker
+// finds the FIFO empty. The end decision and the clearing of the worker handle happen together
+// under the queue lock, so a task appended meanwhile is either taken by the running worker or
+// starts a new one.
+class SingleMutexQueueImp : public DispatchQueue {
+public:
+    SingleMutexQueueImp() = default;
+    // Waits for the task that is running, if any; tasks still queued are discarded unrun.
+    ~SingleMutexQueueImp() override;
+
+    // Called from inside one of this queue's own tasks, runs the task inline (no dead-lock).
+    void syncImpl(std::shared_ptr<QueueTask> task) override;
+    // Throws std::system_error when no worker thread can be started; the task stays queued and
+    // the next call tries again.
+    long asyncImpl(std::shared_ptr<QueueTask> task) override;
+
+private:
+    // Completion of one worker thread: set as the thread's last act, awaited by the destructor.
+    // Dropping it never blocks, so the worker can release its own handle.
+    class WorkerCompletion {
+    public:
+        void finish();
+        void wait();
+
+    private:
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool ended = false;
+    };
+
+    void workerLoop();
+
+    std::shared_ptr<WorkerCompletion> worker; // the current worker's completion; null while none
+    std::deque<std::shared_ptr<QueueTask>> fifo;
+    std::recursive_mutex queueLock;
+    bool stop = false;
+    std::thread::id workerThreadId;
+};

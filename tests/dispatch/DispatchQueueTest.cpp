@@ -1,0 +1,256 @@
+#include "dispatch/DispatchQueue.h"
+
+#include "dispatch/MutexQueueImp.h"
+#include "dispatch/SingleMutexQueueImp.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A gate that tasks wait on until the test opens it.
+class Gate {
+public:
+    void open() {
+        {
+            std::lock_guard lock(mutex);
+            opened = true;
+        }
+        condition.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(mutex);
+        condition.wait(lock, [this] { return opened; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool opened = false;
+};
+
+template <typename F>
+std::shared_ptr<QueueTask> makeTask(F f) {
+    return std::make_shared<ClosureTask<F>>(std::move(f));
+}
+
+TEST(DispatchQueueTest, CreateChoosesTheImplementationByWorkerCount) {
+    EXPECT_NE(dynamic_cast<SingleMutexQueueImp*>(DispatchQueue::create(1).get()), nullptr);
+    EXPECT_NE(dynamic_cast<MutexQueueImp*>(DispatchQueue::create(3).get()), nullptr);
+}
+
+TEST(SingleMutexQueueTest, TasksPostedWhileTheFirstRunsRunInOrderOnOneWorker) {
+    auto queue = DispatchQueue::create(1);
+    Gate gate;
+    std::mutex mutex;
+    std::vector<char> order;
+    std::vector<std::thread::id> threads;
+    auto record = [&](char name) {
+        std::lock_guard lock(mutex);
+        order.push_back(name);
+        threads.push_back(std::this_thread::get_id());
+    };
+    queue->async([&] {
+        gate.pass();
+        record('A');
+    });
+    queue->async([&] { record('B'); });
+    auto last = makeTask([&] { record('C'); });
+    queue->asyncImpl(last);
+    gate.open();
+    last->wait();
+
+    EXPECT_EQ(order, (std::vector<char>{'A', 'B', 'C'}));
+    ASSERT_EQ(threads.size(), 3u);
+    EXPECT_EQ(threads[0], threads[1]);
+    EXPECT_EQ(threads[1], threads[2]);
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+}
+
+// Signals when the thread that touched it ends, so a test can see the worker retire.
+struct ThreadExitProbe {
+    std::promise<void>* exited = nullptr;
+    ~ThreadExitProbe() {
+        if (exited) {
+            exited->set_value();
+        }
+    }
+};
+thread_local ThreadExitProbe exitProbe;
+
+TEST(SingleMutexQueueTest, WorkerThatEndedIsStartedAgainByTheNextTask) {
+    auto queue = DispatchQueue::create(1);
+    for (int round = 0; round < 3; ++round) {
+        std::promise<void> exited;
+        auto first = makeTask([&] { exitProbe.exited = &exited; });
+        queue->syncImpl(first);
+        // The FIFO is empty now, so the worker retires by itself.
+        ASSERT_EQ(exited.get_future().wait_for(10s), std::future_status::ready);
+
+        std::atomic<bool> ran{false};
+        auto second = makeTask([&] { ran = true; });
+        queue->syncImpl(second);
+        EXPECT_TRUE(ran);
+    }
+}
+
+TEST(SingleMutexQueueTest, SyncFromInsideItsOwnTaskRunsInlineAndReturns) {
+    auto queue = DispatchQueue::create(1);
+    std::vector<int> order;
+    auto outer = makeTask([&] {
+        order.push_back(1);
+        queue->syncImpl(makeTask([&] { order.push_back(2); }));
+        order.push_back(3);
+    });
+    queue->syncImpl(outer);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(SingleMutexQueueTest, SyncFromAnotherThreadReturnsAfterTheTaskHasRun) {
+    auto queue = DispatchQueue::create(1);
+    for (int i = 0; i < 200; ++i) {
+        bool finished = false; // written by the worker; read here only after syncImpl returned
+        queue->syncImpl(makeTask([&] {
+            std::this_thread::yield();
+            finished = true;
+        }));
+        ASSERT_TRUE(finished) << "iteration " << i;
+    }
+}
+
+TEST(SingleMutexQueueTest, DestroyingAnIdleQueueReturnsAndABusyOneWaitsForTheRunningTaskOnly) {
+    { auto idle = DispatchQueue::create(1); }
+
+    auto busy = DispatchQueue::create(1);
+    Gate started;
+    Gate release;
+    std::atomic<bool> firstFinished{false};
+    std::atomic<bool> secondRan{false};
+    busy->async([&] {
+        started.open();
+        release.pass();
+        firstFinished = true;
+    });
+    busy->async([&] { secondRan = true; });
+    started.pass();
+
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        busy.reset();
+        destroyed = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(destroyed) << "destruction must wait for the running task";
+    release.open();
+    destroyer.join();
+    EXPECT_TRUE(firstFinished);
+    EXPECT_FALSE(secondRan) << "queued tasks are discarded at destruction";
+}
+
+TEST(QueueTaskTest, WaitAfterSignalReturnsAtOnceAndASecondWaitBlocksUntilTheNextSignal) {
+    auto task = makeTask([] {});
+    task->signal();
+    task->wait();
+
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        task->wait();
+        returned = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(returned) << "the first wait consumed the signal";
+    task->signal();
+    waiter.join();
+    EXPECT_TRUE(returned);
+}
+
+TEST(MutexQueueTest, TasksOfAThreeWorkerQueueNeverOverlapAndKeepPostingOrder) {
+    auto queue = DispatchQueue::create(3);
+    constexpr int kTasks = 300;
+    std::atomic<int> active{0};
+    std::atomic<int> maxActive{0};
+    std::mutex mutex;
+    std::vector<int> order;
+    std::shared_ptr<QueueTask> last;
+    for (int i = 0; i < kTasks; ++i) {
+        auto task = makeTask([&, i] {
+            const int now = ++active;
+            int seen = maxActive.load();
+            while (now > seen && !maxActive.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::yield();
+            {
+                std::lock_guard lock(mutex);
+                order.push_back(i);
+            }
+            --active;
+        });
+        queue->asyncImpl(task);
+        last = task;
+    }
+    last->wait();
+    EXPECT_EQ(maxActive.load(), 1);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(kTasks));
+    for (int i = 0; i < kTasks; ++i) {
+        ASSERT_EQ(order[i], i);
+    }
+}
+
+TEST(MutexQueueTest, NoWakeUpIsLostUnderPostsFromManyThreads) {
+    // A lost wake-up leaves a syncImpl caller blocked forever, so this test hangs if one is lost.
+    for (int workers : {1, 3}) {
+        auto queue = DispatchQueue::create(workers);
+        std::atomic<int> ran{0};
+        std::vector<std::thread> posters;
+        for (int t = 0; t < 8; ++t) {
+            posters.emplace_back([&] {
+                for (int i = 0; i < 200; ++i) {
+                    queue->syncImpl(makeTask([&] { ++ran; }));
+                }
+            });
+        }
+        for (auto& poster : posters) {
+            poster.join();
+        }
+        EXPECT_EQ(ran.load(), 8 * 200) << workers << " workers";
+    }
+}
+
+TEST(MutexQueueTest, SingleWorkerRunsASyncFromInsideItsOwnTaskInline) {
+    MutexQueueImp queue(1);
+    std::vector<int> order;
+    queue.syncImpl(makeTask([&] {
+        order.push_back(1);
+        queue.syncImpl(makeTask([&] { order.push_back(2); }));
+        order.push_back(3);
+    }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(MutexQueueTest, DestroyingABusyQueueFinishesTheRunningTaskAndJoinsEveryWorker) {
+    auto queue = std::make_unique<MutexQueueImp>(3);
+    Gate started;
+    Gate release;
+    std::atomic<bool> finished{false};
+    queue->async([&] {
+        started.open();
+        release.pass();
+        finished = true;
+    });
+    started.pass();
+    std::thread destroyer([&] { queue.reset(); });
+    release.open();
+    destroyer.join();
+    EXPECT_TRUE(finished);
+}
+
+} // namespace
