@@ -1,0 +1,138 @@
+#include "engine/jni/EmbeddedJvm.h"
+
+#include "engine/base/Log.h"
+#include "engine/jni/JavaBridge.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+enum class StartState { NotTried, Running, Failed };
+
+StartState& startState() {
+    static StartState state = StartState::NotTried;
+    return state;
+}
+
+// The first class path entry that does not exist, or empty when all do.
+std::string missingEntry(const std::string& classPath) {
+    std::istringstream entries(classPath);
+    std::string entry;
+    while (std::getline(entries, entry, ':')) {
+        std::error_code error;
+        if (entry.empty() || !std::filesystem::exists(entry, error)) {
+            return entry.empty() ? "(empty entry)" : entry;
+        }
+    }
+    return classPath.empty() ? "(empty class path)" : "";
+}
+
+jobject systemClassLoader(JNIEnv* env) {
+    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+    if (!loaderClass) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    jobject loader = nullptr;
+    jmethodID getSystem =
+        env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
+    if (getSystem) {
+        loader = env->CallStaticObjectMethod(loaderClass, getSystem);
+    }
+    env->ExceptionClear();
+    env->DeleteLocalRef(loaderClass);
+    return loader;
+}
+
+// Creates the activity and hands it and its class loader to the bridge. Without the activity
+// class the system class loader still serves lookups, so the rest of the Java side works.
+void handOverActivity(JNIEnv* env) {
+    jobject activity = nullptr;
+    jobject loader = nullptr;
+    jclass activityClass = env->FindClass(EmbeddedJvm::kActivityClass);
+    if (activityClass) {
+        jclass classClass = env->GetObjectClass(activityClass);
+        jmethodID getClassLoader =
+            env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+        if (getClassLoader) {
+            loader = env->CallObjectMethod(activityClass, getClassLoader);
+        }
+        env->DeleteLocalRef(classClass);
+        if (!env->ExceptionCheck()) {
+            if (jmethodID constructor = env->GetMethodID(activityClass, "<init>", "()V")) {
+                activity = env->NewObject(activityClass, constructor);
+            }
+        }
+        env->DeleteLocalRef(activityClass);
+    }
+    if (env->ExceptionCheck() || !activity) {
+        // NoClassDefFoundError, a missing constructor or a throwing one: all reported here.
+        env->ExceptionClear();
+        logPrint(LogPriority::Warn, kEngineLogTag, "EmbeddedJvm: cannot create the activity \"%s\"",
+                 EmbeddedJvm::kActivityClass);
+    }
+    if (!loader) {
+        loader = systemClassLoader(env);
+    }
+    JavaBridge::setClassLoader(loader);
+    JavaBridge::setActivity(activity);
+    if (loader) {
+        env->DeleteLocalRef(loader);
+    }
+    if (activity) {
+        env->DeleteLocalRef(activity);
+    }
+}
+
+} // namespace
+
+bool EmbeddedJvm::start(const std::string& classPath, const std::vector<std::string>& options) {
+    if (startState() != StartState::NotTried) {
+        return startState() == StartState::Running;
+    }
+    startState() = StartState::Failed;
+
+    if (const std::string missing = missingEntry(classPath); !missing.empty()) {
+        logPrint(LogPriority::Warn, kEngineLogTag,
+                 "EmbeddedJvm: no Java side at \"%s\", Java calls take their neutral results",
+                 missing.c_str());
+        return false;
+    }
+
+    std::vector<std::string> texts;
+    texts.push_back("-Djava.class.path=" + classPath);
+    texts.insert(texts.end(), options.begin(), options.end());
+    std::vector<JavaVMOption> vmOptions(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        vmOptions[i].optionString = texts[i].data();
+        vmOptions[i].extraInfo = nullptr;
+    }
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = static_cast<jint>(vmOptions.size());
+    args.options = vmOptions.data();
+    args.ignoreUnrecognized = JNI_FALSE;
+
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    const jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    if (status != JNI_OK || !vm || !env) {
+        logPrint(LogPriority::Warn, kEngineLogTag,
+                 "EmbeddedJvm: cannot start the Java VM (error %d), Java calls take their neutral "
+                 "results",
+                 static_cast<int>(status));
+        return false;
+    }
+    startState() = StartState::Running;
+    JavaBridge::setJavaVM(vm);
+    handOverActivity(env);
+    return true;
+}
+
+bool EmbeddedJvm::isRunning() {
+    return startState() == StartState::Running;
+}
+
+} // namespace engine

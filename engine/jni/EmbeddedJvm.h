@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Starts the Java side inside this process, as a phone's app process has it: the desktop program
+// and the JNI tests call `start` once, on the main thread, before anything uses the Java bridge.
+//
+// `start` creates the process's Java VM (JNI_CreateJavaVM) with `classPath` (entries separated by
+// ':') and any extra VM options (for example "-Xcheck:jni"), creates the activity object (a new
+// `kActivityClass`) and hands the VM, the activity's class loader and the activity to
+// `JavaBridge`. A process can create one VM in its whole life, so a second `start` changes
+// nothing. When no VM can be started (a class path entry is missing, the VM refuses the options),
+// `start` returns false after one log line, and every bridge call takes its neutral result.
+class EmbeddedJvm {
+public:
+    EmbeddedJvm() = delete;
+
+    static constexpr const char* kActivityClass = "quillmoss/desktop/DesktopActivity";
+
+    static bool start(const std::string& classPath, const std::vector<std::string>& options = {});
+    // Whether a VM was started by this process.
+    static bool isRunning();
+};
+
+} // namespace engine
