@@ -22,8 +22,9 @@ class Scheduler;
 // A frame: when the loop is running and not paused, the scheduler runs (the main-thread queue,
 // the action manager at system priority, every node callback); then a pending scene switch takes
 // effect (the old scene exits, the new one enters), so a scene run or replaced during a frame
-// shows from the next frame on; then the scene is drawn through the renderer, if one is set;
-// then the autorelease pool is drained.
+// shows from the next frame on; then the scene is drawn through the renderer, if one is set and
+// the picture changed since the last drawing (`needsRedraw`); then the autorelease pool is
+// drained. While paused, work posted from other threads still runs at the start of each frame.
 class Director {
 public:
     static Director* getInstance();
@@ -62,8 +63,8 @@ public:
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;
 
-    Scheduler* getScheduler() const { return scheduler; }             // owned
-    ActionManager* getActionManager() const { return actionManager; } // owned
+    Scheduler* getScheduler() const { return scheduler; }                   // owned
+    ActionManager* getActionManager() const { return actionManager; }       // owned
     EventDispatcher* getEventDispatcher() const { return eventDispatcher; } // owned
 
     std::uint64_t getTotalFrames() const { return totalFrames; }
@@ -72,11 +73,19 @@ public:
     bool needsRedraw() const;
     // Draws the running scene now, whatever `needsRedraw` says (screenshots, a new surface).
     void drawScene();
+    // How many times the scene was drawn; a host presents the frame when this moved.
+    std::uint64_t getDrawnFrames() const { return drawnFrames; }
 
 private:
     Director();
     ~Director();
     void setNextScene();
+    void setScene(Scene* scene);
+    // The renderer frames every drawing here: once before the scene's visit and once after.
+    void beginRendererFrame();
+    void endRendererFrame();
+
+    static Director* instance;
 
     Scheduler* scheduler = nullptr;
     ActionManager* actionManager = nullptr;
@@ -92,6 +101,7 @@ private:
     bool displayStats = false;
     float animationInterval = 1.0f / 60;
     std::uint64_t totalFrames = 0;
+    std::uint64_t drawnFrames = 0;
     std::uint64_t drawnChangeSerial = 0;
     bool sceneSwitched = false;
 };

@@ -66,6 +66,10 @@ public:
 
     // Thread-safe.
     void performFunctionInMainThread(std::function<void()> function);
+    // Runs the functions posted so far, in posting order; `update` starts with it. A paused
+    // director calls it alone, so work handed over from other threads (a resume among it) is
+    // never held back by the pause. Functions posted while it runs wait for the next call.
+    void runFunctionsFromOtherThreads();
 
 private:
     struct Impl;

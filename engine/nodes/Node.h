@@ -13,6 +13,8 @@
 namespace engine {
 
 class Action;
+class ActionManager;
+class EventDispatcher;
 class Renderer;
 class Scene;
 
@@ -31,11 +33,14 @@ class Scene;
 // Children with negative z are drawn before their parent, the others after.
 //
 // Colour and opacity cascade: a node's displayed opacity is its own times its parent's
-// displayed opacity / 255 (likewise per channel for colour) while cascading is enabled, which it
-// is by default.
+// displayed opacity / 255, rounded (likewise per channel for colour), while the parent has
+// cascading enabled, which it is by default; a node that does not cascade shows its children
+// with their own values.
 //
 // Change tracking: every setter that changes how the scene looks bumps one global serial
 // (`getChangeSerial`), so the desktop program can skip presenting frames identical to the last.
+// Only real changes of nodes on stage count: setting a value it already has, or changing a node
+// that is not in the running scene, leaves the serial alone (adding it to the stage bumps it).
 class Node : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
@@ -197,6 +202,10 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, std::size_t index, bool cleanup);
     void markTransformDirty();
+    // Bumps the change serial when the node is on stage; off stage nothing shows.
+    void noteVisibleChange();
+    std::uint8_t parentDisplayedOpacity() const;
+    Color3B parentDisplayedColor() const;
 
     Vec2 position;
     Vec2 anchorPoint;
@@ -221,10 +230,17 @@ private:
     int localZOrder = 0;
     std::uint64_t orderOfArrival = 0;
 
-    Node* parent = nullptr;        // not owned
-    std::vector<Node*> children;   // one reference each
+    Node* parent = nullptr;      // not owned
+    std::vector<Node*> children; // one reference each
     bool childrenOrderDirty = false;
     bool running = false;
+    bool enterTransitionFinished = false;
+
+    // The services of the director this node was made under, retained so that a node can always
+    // stop its own callbacks, actions and listeners, even after that director is gone.
+    Scheduler* scheduler = nullptr;
+    ActionManager* actionManager = nullptr;
+    EventDispatcher* eventDispatcher = nullptr;
 
     mutable AffineTransform transform;
     mutable bool transformDirty = true;

@@ -1,0 +1,181 @@
+#include "engine/app/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/app/GLView.h"
+#include "engine/app/Scheduler.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/MainThread.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/nodes/Scene.h"
+
+#include <cassert>
+#include <utility>
+
+namespace engine {
+
+Director* Director::instance = nullptr;
+
+Director* Director::getInstance() {
+    if (!instance) {
+        instance = new Director();
+    }
+    return instance;
+}
+
+void Director::destroyInstance() {
+    // The instance stays reachable while it tears down: nodes leaving the stage may ask for it.
+    delete instance;
+    instance = nullptr;
+}
+
+Director::Director() {
+    setMainThread();
+    scheduler = new Scheduler();
+    actionManager = new ActionManager();
+    eventDispatcher = new EventDispatcher();
+    ActionManager* actions = actionManager;
+    scheduler->scheduleUpdate(actionManager, Scheduler::PRIORITY_SYSTEM, false,
+                              [actions](float dt) { actions->update(dt); });
+}
+
+Director::~Director() {
+    if (nextScene) {
+        std::exchange(nextScene, nullptr)->release();
+    }
+    if (runningScene) {
+        runningScene->onExitTransitionDidStart();
+        runningScene->onExit();
+        runningScene->cleanup();
+        std::exchange(runningScene, nullptr)->release();
+    }
+    // Whatever the ended run handed to the pool goes with it, so a new director starts clean.
+    AutoreleasePool::getInstance().clear();
+    if (view) {
+        std::exchange(view, nullptr)->release();
+    }
+    scheduler->unscheduleAll();
+    std::exchange(eventDispatcher, nullptr)->release();
+    std::exchange(actionManager, nullptr)->release();
+    std::exchange(scheduler, nullptr)->release();
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating) {
+        return;
+    }
+    if (paused) {
+        scheduler->runFunctionsFromOtherThreads();
+    } else {
+        scheduler->update(dt);
+    }
+    if (nextScene) {
+        setNextScene();
+    }
+    if (renderer && needsRedraw()) {
+        drawScene();
+    }
+    ++totalFrames;
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::runWithScene(Scene* scene) {
+    setScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    setScene(scene);
+}
+
+void Director::setScene(Scene* scene) {
+    assert(scene && "Director: run or replace with a null scene");
+    if (!scene || scene == nextScene) {
+        return;
+    }
+    // The last request before the frame wins; a scene that was only pending never enters.
+    if (nextScene) {
+        std::exchange(nextScene, nullptr)->release();
+    }
+    if (scene == runningScene) {
+        return;
+    }
+    scene->retain();
+    nextScene = scene;
+}
+
+void Director::setNextScene() {
+    if (runningScene) {
+        runningScene->onExitTransitionDidStart();
+        runningScene->onExit();
+        runningScene->cleanup();
+        runningScene->release();
+    }
+    runningScene = std::exchange(nextScene, nullptr);
+    runningScene->onEnter();
+    runningScene->onEnterTransitionDidFinish();
+    sceneSwitched = true;
+}
+
+void Director::pause() {
+    paused = true;
+}
+
+void Director::resume() {
+    paused = false;
+}
+
+void Director::stopAnimation() {
+    animating = false;
+}
+
+void Director::startAnimation() {
+    animating = true;
+}
+
+void Director::setOpenGLView(GLView* newView) {
+    if (newView == view) {
+        return;
+    }
+    if (newView) {
+        newView->retain();
+    }
+    if (view) {
+        view->release();
+    }
+    view = newView;
+    // A new surface starts blank: the next frame must draw whatever the serial says.
+    drawnChangeSerial = 0;
+}
+
+Size Director::getVisibleSize() const {
+    return view ? view->getVisibleSize() : Size();
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return view ? view->getVisibleOrigin() : Vec2();
+}
+
+Size Director::getWinSize() const {
+    return view ? view->getDesignResolutionSize() : Size();
+}
+
+bool Director::needsRedraw() const {
+    return sceneSwitched || Node::getChangeSerial() != drawnChangeSerial;
+}
+
+void Director::drawScene() {
+    beginRendererFrame();
+    if (runningScene) {
+        runningScene->visit(renderer, AffineTransform::identity());
+    }
+    endRendererFrame();
+    // Read after the visit: bookkeeping done while drawing is part of this picture.
+    drawnChangeSerial = Node::getChangeSerial();
+    sceneSwitched = false;
+    ++drawnFrames;
+}
+
+void Director::beginRendererFrame() {}
+
+void Director::endRendererFrame() {}
+
+} // namespace engine
