@@ -16,7 +16,7 @@ packages=(
     openjdk-17-jdk-headless
     # data-file generator: images, fonts, sounds
     python3 python3-pil python3-numpy python3-fonttools
-    fonts-mplus fonts-noto-cjk fonts-noto-cjk-extra fonts-dejavu-core
+    fonts-mplus fonts-noto-cjk fonts-noto-cjk-extra fonts-dejavu-core fonts-league-spartan
     lame sox
     # a display for window runs and screenshots on machines without one
     xvfb xauth
