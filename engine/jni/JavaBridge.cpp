@@ -247,6 +247,10 @@ jobjectArray newJavaStringArray(JNIEnv* env, const std::vector<std::string>& tex
         }
         env->SetObjectArrayElement(array, static_cast<jsize>(i), element);
         env->DeleteLocalRef(element);
+        if (env->ExceptionCheck()) {
+            env->DeleteLocalRef(array);
+            return nullptr; // the exception stays pending for the caller to report
+        }
     }
     return array;
 }
@@ -273,6 +277,10 @@ std::vector<float> takeJavaFloatArray(JNIEnv* env, jfloatArray values) {
     std::vector<float> result(static_cast<std::size_t>(env->GetArrayLength(values)));
     if (!result.empty()) {
         env->GetFloatArrayRegion(values, 0, static_cast<jsize>(result.size()), result.data());
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+            result.clear();
+        }
     }
     env->DeleteLocalRef(values);
     return result;

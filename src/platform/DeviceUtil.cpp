@@ -1,0 +1,31 @@
+#include "platform/DeviceUtil.h"
+
+#include "platform/JNIUtil.h"
+
+std::array<float, 4> DeviceUtil::getSafeArea() {
+    return {0, 0, 0, 0};
+}
+
+std::string DeviceUtil::getShortVersionString() {
+    return JNIUtil::callStaticStringMethod("quillmoss/common/DeviceUtil", "getVersionName");
+}
+
+bool DeviceUtil::isIPad() {
+    return false;
+}
+
+bool DeviceUtil::availableHapticFeedback() {
+    return false;
+}
+
+void DeviceUtil::prepareSelectionFeedback() {}
+
+void DeviceUtil::runSelectionFeedback() {}
+
+void DeviceUtil::releaseSelectionFeedback() {}
+
+void DeviceUtil::prepareImpactFeedback(ImpactFeedbackStyle) {}
+
+void DeviceUtil::runImpactFeedback(ImpactFeedbackStyle) {}
+
+void DeviceUtil::showStoreReviewController() {}

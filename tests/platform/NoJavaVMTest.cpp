@@ -1,0 +1,52 @@
+// A process whose Java VM could not be started: every Java call takes its neutral result.
+#include "LogCapture.h"
+#include "engine/jni/EmbeddedJvm.h"
+#include "engine/jni/JavaBridge.h"
+#include "platform/DeviceUtil.h"
+#include "platform/JNIUtil.h"
+#include "platform/MyGamesNativecall.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using engine::JavaBridge;
+
+void JNICALL unusedCallback(JNIEnv*, jclass) {}
+
+TEST(NoJavaVMTest, MissingJavaSideStartsNoVMAndEveryCallIsNeutralWithOneLogLine) {
+    LogCapture log;
+    EXPECT_FALSE(engine::EmbeddedJvm::start("/nonexistent/klondike.jar"));
+    EXPECT_FALSE(engine::EmbeddedJvm::isRunning());
+    EXPECT_EQ(JavaBridge::getJavaVM(), nullptr);
+    EXPECT_EQ(log.count("EmbeddedJvm: no Java side at \"/nonexistent/klondike.jar\""), 1)
+        << log.all();
+
+    std::thread worker([] {
+        EXPECT_EQ(JavaBridge::getEnv(), nullptr);
+        EXPECT_FALSE(JNIUtil::callStaticBoolMethod("quillmoss/Any", "any"));
+        EXPECT_EQ(JNIUtil::callStaticStringMethod("quillmoss/Any", "any"), "");
+        JNIUtil::callStaticVoidMethod("quillmoss/Any", "any", std::vector<std::string>{"x"});
+        EXPECT_EQ(JavaBridge::callStatic<float>("quillmoss/Any", "any", 1), 0.0f);
+        EXPECT_TRUE(JavaBridge::callStatic<std::vector<float>>("quillmoss/Any", "any").empty());
+    });
+    worker.join();
+    EXPECT_EQ(DeviceUtil::getShortVersionString(), "");
+    MyGamesNativecall::accessFreecell();
+    JNIUtil::registerNativeCallBack("quillmoss/Any", "any", JNIUtil::JMethodSignature::NoArgs,
+                                    reinterpret_cast<void*>(&unusedCallback));
+    EXPECT_EQ(JavaBridge::getActivity(), nullptr);
+
+    EXPECT_EQ(log.count("no Java VM"), 1) << log.all();
+    EXPECT_EQ(log.size(), 2u) << log.all();
+
+    // A process gets one attempt: a later start with a good class path changes nothing.
+    EXPECT_FALSE(engine::EmbeddedJvm::start(KLONDIKE_JAVA_JAR));
+    EXPECT_EQ(JavaBridge::getJavaVM(), nullptr);
+}
+
+} // namespace
