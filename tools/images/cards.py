@@ -12,7 +12,7 @@ RANKS = {1: "A", 11: "J", 12: "Q", 13: "K"}
 
 # Pip centres for 2..10 (final pixels). Pips below the middle row are drawn upside down,
 # as on a printed card.
-_L, _M, _R = 58, 100, 142
+_L, _M, _R = 61, 100, 139
 _TOP, _MID, _BOTTOM = 66, 150, 234
 _ROW4 = (66, 122, 178, 234)
 PIPS = {
@@ -28,7 +28,7 @@ PIPS = {
     9: [(x, y) for y in _ROW4 for x in (_L, _R)] + [(_M, _MID)],
     10: [(x, y) for y in _ROW4 for x in (_L, _R)] + [(_M, 94), (_M, 206)],
 }
-PIP_HEIGHT = 42
+PIP_HEIGHT = 41
 
 
 def rank_text(val):

@@ -6,9 +6,7 @@ from PIL import ImageFont
 
 # Debian's fonts-dejavu-core; the build passes its folder and checks the files exist.
 FILES = {
-    "sans": "DejaVuSans.ttf",
     "bold": "DejaVuSans-Bold.ttf",
-    "condensed-bold": "DejaVuSansCondensed-Bold.ttf",
     "serif-bold": "DejaVuSerif-Bold.ttf",
 }
 

@@ -32,13 +32,13 @@ def move_icon():
     """64 x 64: a card with an arrow sweeping off it, white on clear (the move counter)."""
     c = Canvas(64, 64)
     layer = c.layer()
-    layer.rounded_rect(8, 20, 34, 58, 4, fill=WHITE)
+    layer.rounded_rect(5, 18, 37, 62, 5, fill=WHITE)
     layer.img = layer.img.rotate(8, resample=Image.Resampling.BICUBIC,
-                                 center=(21 * c.ss, 39 * c.ss))
+                                 center=(21 * c.ss, 40 * c.ss))
     c.merge(layer)
-    draw_suit(c, 2, 21, 39, 14, colour=(0, 0, 0, 0))
-    c.line(bezier((26, 16), (40, 2), (52, 20)), WHITE, 5)
-    c.polygon([(61, 30), (44, 25), (56, 14)], fill=WHITE)
+    draw_suit(c, 2, 21, 40, 18, colour=(0, 0, 0, 0))
+    c.line(bezier((28, 14), (42, 0), (52, 18)), WHITE, 6.5)
+    c.polygon([(63, 30), (42, 24), (58, 10)], fill=WHITE)
     return c.result()
 
 
@@ -49,7 +49,7 @@ def empty_stock_marker():
     the stock is empty and the waste can be turned back.
     """
     c = Canvas(cards.CARD_W, cards.CARD_H)
-    ink = (225, 225, 225, 210)
+    ink = (210, 210, 210, 170)
     cx, cy, r = 100, 150, 50
     c.arc(cx, cy, r, -60, 230, ink, 12)
     # Arrowhead at the arc's end (-60 degrees), pointing along the turn.
