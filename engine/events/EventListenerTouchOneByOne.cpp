@@ -1,7 +1,5 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 
-#include "engine/events/Touch.h"
-
 #include <algorithm>
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/events/EventListener.h"
+#include "engine/events/Touch.h"
 
 #include <functional>
 #include <vector>
@@ -9,7 +10,6 @@
 namespace engine {
 
 class Event;
-class Touch;
 
 // Hears touches one finger at a time. `onTouchBegan` decides whether the listener claims the
 // finger; only a claimed finger's moves, end and cancel come back to it. A swallowing listener's
