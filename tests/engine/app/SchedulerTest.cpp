@@ -1,0 +1,242 @@
+#include "engine/app/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using engine::Scheduler;
+
+constexpr float kFrame = 1.0f / 60;
+
+// A plain target; the scheduler never retains it.
+class Target : public engine::Ref {};
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    Target* target(std::size_t i) {
+        while (targets.size() <= i) {
+            targets.push_back(std::make_unique<Target>());
+        }
+        return targets[i].get();
+    }
+    void runFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            scheduler.update(kFrame);
+        }
+    }
+
+    Scheduler scheduler;
+    std::vector<std::unique_ptr<Target>> targets;
+};
+
+TEST_F(SchedulerTest, UpdatesRunByPriorityThenRegistrationAndSkipPausedTargets) {
+    std::vector<std::string> order;
+    auto record = [&order](std::string name) {
+        return [&order, name](float) { order.push_back(name); };
+    };
+    scheduler.scheduleUpdate(target(0), 5, false, record("+5"));
+    scheduler.scheduleUpdate(target(1), -3, false, record("-3 first"));
+    scheduler.scheduleUpdate(target(2), 0, false, record("0 first"));
+    scheduler.scheduleUpdate(target(3), -3, false, record("-3 second"));
+    scheduler.scheduleUpdate(target(4), 0, false, record("0 second"));
+    scheduler.scheduleUpdate(target(5), Scheduler::PRIORITY_SYSTEM, false, record("system"));
+    scheduler.scheduleUpdate(target(6), -100, true, record("paused"));
+    scheduler.update(kFrame);
+    EXPECT_EQ(order, (std::vector<std::string>{"system", "-3 first", "-3 second", "0 first",
+                                               "0 second", "+5"}));
+
+    order.clear();
+    scheduler.resumeTarget(target(6));
+    scheduler.pauseTarget(target(0));
+    scheduler.update(kFrame);
+    EXPECT_EQ(order, (std::vector<std::string>{"system", "paused", "-3 first", "-3 second",
+                                               "0 first", "0 second"}));
+    EXPECT_TRUE(scheduler.isTargetPaused(target(0)));
+}
+
+struct IntervalCase {
+    float interval;
+    unsigned repeat;
+    float delay;
+    int expectedCalls;
+    double expectedTimeOfLastCall;
+};
+
+TEST_F(SchedulerTest, IntervalsStayAccurateOverTenSecondsOfFrames) {
+    const IntervalCase cases[] = {
+        {1.0f, Scheduler::REPEAT_FOREVER, 0, 10, 10.0},
+        {0.1f, Scheduler::REPEAT_FOREVER, 0, 100, 10.0},
+        // 6.6 frames per call: carrying the leftover keeps 90 calls, restarting would give 85.
+        {0.11f, Scheduler::REPEAT_FOREVER, 0, 90, 594.0 / 60},
+        {0, Scheduler::REPEAT_FOREVER, 0, 600, 10.0},
+        // A delay, then repeat + 1 calls: at 1.0, 1.5, 2.0 and 2.5 s.
+        {0.5f, 3, 1.0f, 4, 2.5},
+    };
+    for (const IntervalCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << " repeat " << c.repeat);
+        Scheduler fresh;
+        Target owner;
+        int calls = 0;
+        double received = 0;
+        int frame = 0;
+        int lastCallFrame = 0;
+        fresh.schedule(
+            [&](float dt) {
+                ++calls;
+                received += dt;
+                lastCallFrame = frame;
+            },
+            &owner, c.interval, c.repeat, c.delay, false, "tick");
+        for (frame = 1; frame <= 600; ++frame) {
+            fresh.update(kFrame);
+        }
+        EXPECT_EQ(calls, c.expectedCalls);
+        EXPECT_NEAR(lastCallFrame / 60.0, c.expectedTimeOfLastCall, 1e-9);
+        // Every call gets the time since the one before: together, all the time until the last.
+        EXPECT_NEAR(received, lastCallFrame * static_cast<double>(kFrame), 1e-4);
+        EXPECT_EQ(fresh.isScheduled("tick", &owner), c.repeat == Scheduler::REPEAT_FOREVER);
+    }
+}
+
+TEST_F(SchedulerTest, OneShotFiresOnceAfterItsDelayWithTheTimeSinceScheduling) {
+    std::vector<float> received;
+    scheduler.scheduleOnce([&received](float dt) { received.push_back(dt); }, target(0), 0.5f,
+                           "once");
+    runFrames(29);
+    EXPECT_TRUE(received.empty());
+    runFrames(1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_NEAR(received[0], 0.5f, 1e-4);
+    EXPECT_FALSE(scheduler.isScheduled("once", target(0)));
+    runFrames(60);
+    EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(SchedulerTest, PausedTimeDoesNotCountTowardsAnInterval) {
+    int calls = 0;
+    scheduler.schedule([&calls](float) { ++calls; }, target(0), 1.0f, false, "tick");
+    runFrames(30);
+    scheduler.pauseTarget(target(0));
+    runFrames(120);
+    scheduler.resumeTarget(target(0));
+    runFrames(29);
+    EXPECT_EQ(calls, 0);
+    runFrames(1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SchedulerTest, CallbacksMayChangeTheScheduleWhileItRuns) {
+    std::vector<std::string> order;
+    // "first" removes itself, and removes "later" before its turn in this frame, and adds
+    // "added", which first runs at the next frame.
+    scheduler.schedule(
+        [&](float) {
+            order.push_back("first");
+            scheduler.unschedule("first", target(0));
+            scheduler.unscheduleUpdate(target(2));
+            scheduler.unschedule("later", target(1));
+            scheduler.schedule([&order](float) { order.push_back("added"); }, target(3), 0, false,
+                               "added");
+            scheduler.scheduleUpdate(target(4), -1, false,
+                                     [&order](float) { order.push_back("added update"); });
+        },
+        target(0), 0, false, "first");
+    scheduler.schedule([&order](float) { order.push_back("later"); }, target(1), 0, false, "later");
+    scheduler.scheduleUpdate(target(2), 0, false,
+                             [&order](float) { order.push_back("removed update"); });
+    scheduler.update(kFrame);
+    // Updates run before keyed callbacks, so the update ran before "first" removed it.
+    EXPECT_EQ(order, (std::vector<std::string>{"removed update", "first"}));
+    order.clear();
+    scheduler.update(kFrame);
+    EXPECT_EQ(order, (std::vector<std::string>{"added update", "added"}));
+}
+
+TEST_F(SchedulerTest, ATargetMayUnscheduleAndDestroyItselfInsideItsCallback) {
+    // As a main-thread call does: run once, unschedule, release the last reference.
+    class SelfDestroying : public engine::Ref {
+    public:
+        SelfDestroying(Scheduler& scheduler, int& runs) {
+            scheduler.scheduleUpdate(this, 0, false, [this, &scheduler, &runs](float) {
+                ++runs;
+                scheduler.unscheduleUpdate(this);
+                release();
+            });
+        }
+    };
+    int runs = 0;
+    new SelfDestroying(scheduler, runs);
+    new SelfDestroying(scheduler, runs);
+    runFrames(3);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(SchedulerTest, ReschedulingAKeyReplacesItsIntervalAndCallback) {
+    std::vector<std::string> calls;
+    scheduler.schedule([&calls](float) { calls.push_back("old"); }, target(0), 1.0f, false, "k");
+    runFrames(30);
+    scheduler.schedule([&calls](float) { calls.push_back("new"); }, target(0), 0.25f, false, "k");
+    runFrames(15);
+    EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
+    scheduler.unscheduleAllForTarget(target(0));
+    runFrames(60);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(SchedulerTest, FunctionsPostedFromManyThreadsRunOnceEachOnTheMainThreadNextFrame) {
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 200;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::vector<int>> seen(kThreads); // touched by the main thread only
+    std::atomic<int> offMainThread{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load()) {
+                std::this_thread::yield();
+            }
+            for (int i = 0; i < kPerThread; ++i) {
+                scheduler.performFunctionInMainThread([&, t, i] {
+                    if (std::this_thread::get_id() != mainThread) {
+                        ++offMainThread;
+                    }
+                    seen[t].push_back(i);
+                });
+            }
+        });
+    }
+    go = true;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const auto& list : seen) {
+        EXPECT_TRUE(list.empty()) << "ran before the frame";
+    }
+
+    // One posted during the drain waits for the frame after.
+    bool chained = false;
+    scheduler.performFunctionInMainThread(
+        [&] { scheduler.performFunctionInMainThread([&chained] { chained = true; }); });
+    scheduler.update(kFrame);
+    EXPECT_EQ(offMainThread.load(), 0);
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(kPerThread));
+        for (int i = 0; i < kPerThread; ++i) {
+            EXPECT_EQ(seen[t][i], i) << "thread " << t << " out of posting order";
+        }
+    }
+    EXPECT_FALSE(chained);
+    scheduler.update(kFrame);
+    EXPECT_TRUE(chained);
+    scheduler.update(kFrame);
+    EXPECT_EQ(seen[0].size(), static_cast<std::size_t>(kPerThread));
+}
+
+} // namespace
