@@ -5,9 +5,11 @@
 #include "platform/DeviceUtil.h"
 #include "platform/JNIUtil.h"
 #include "platform/MyGamesNativecall.h"
+#include "platform/dimension.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,12 +43,27 @@ TEST(NoJavaVMTest, MissingJavaSideStartsNoVMAndEveryCallIsNeutralWithOneLogLine)
                                     reinterpret_cast<void*>(&unusedCallback));
     EXPECT_EQ(JavaBridge::getActivity(), nullptr);
 
-    EXPECT_EQ(log.count("no Java VM"), 1) << log.all();
-    EXPECT_EQ(log.size(), 2u) << log.all();
+    // The bridge says once per process that it has no VM (perhaps in an earlier test), and the
+    // calls themselves log nothing.
+    EXPECT_LE(log.count("no Java VM"), 1) << log.all();
+    EXPECT_EQ(log.size(), 1u + static_cast<std::size_t>(log.count("no Java VM"))) << log.all();
 
     // A process gets one attempt: a later start with a good class path changes nothing.
     EXPECT_FALSE(engine::EmbeddedJvm::start(KLONDIKE_JAVA_JAR));
     EXPECT_EQ(JavaBridge::getJavaVM(), nullptr);
+}
+
+// The density reads as 0 without the Java side: dividing by it gives infinities, multiplying 0.
+TEST(NoJavaVMTest, UnreadableDensityGivesInfinitiesAndZeros) {
+    EXPECT_EQ(DimensionUtil::getScaleFactor(), 0.0f);
+    const auto toPoints = dimension::trip<dimension::NativeRawScreen, dimension::NativePoint>(9, 4);
+    const auto toPixels = dimension::trip<dimension::NativePoint, dimension::NativeRawScreen>(9, 4);
+    const auto sceneToPoints = dimension::trip<dimension::ScenePoint, dimension::NativePoint>(9, 4);
+    const auto pointsToScene = dimension::trip<dimension::NativePoint, dimension::ScenePoint>(9, 4);
+    EXPECT_TRUE(std::isinf(toPoints.first) && std::isinf(toPoints.second));
+    EXPECT_TRUE(std::isinf(sceneToPoints.first) && std::isinf(sceneToPoints.second));
+    EXPECT_EQ(toPixels, std::pair(0.0f, 0.0f));
+    EXPECT_EQ(pointsToScene, std::pair(0.0f, 0.0f));
 }
 
 } // namespace
