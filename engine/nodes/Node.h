@@ -131,7 +131,8 @@ public:
     // The first child with the tag or name, or null.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // In order of arrival, not of drawing; see `sortAllChildren`.
+    // In order of arrival until `sortAllChildren` (which every visit runs) puts them in drawing
+    // order.
     const std::vector<Node*>& getChildren() const { return children; } // retained by this node
     std::size_t getChildrenCount() const { return children.size(); }
     Node* getParent() const { return parent; } // not owned
