@@ -33,7 +33,8 @@ public:
     // The VM is not owned: a process has one VM for its whole life.
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
-    // The env of the calling thread, attaching the thread on first use; null without a VM.
+    // The env of the calling thread (owned by the VM, valid on this thread only), attaching the
+    // thread on first use; null without a VM.
     static JNIEnv* getEnv();
 
     // Keeps a global reference to the app's class loader (released when replaced). Main thread.
