@@ -1,0 +1,31 @@
+#include "engine/actions/ActionFloat.h"
+
+#include "engine/actions/ActionSupport.h"
+
+#include <new>
+
+namespace engine {
+
+ActionFloat* ActionFloat::create(float duration, float from, float to, Callback callback) {
+    if (!detail::checkDuration("ActionFloat", duration)) {
+        return nullptr;
+    }
+    return detail::autoreleased(new (std::nothrow)
+                                    ActionFloat(duration, from, to, std::move(callback)));
+}
+
+ActionFloat* ActionFloat::clone() const {
+    return create(duration, from, to, callback);
+}
+
+ActionFloat* ActionFloat::reverse() const {
+    return create(duration, to, from, callback);
+}
+
+void ActionFloat::update(float t) {
+    if (callback) {
+        callback(t >= 1 ? to : from + (to - from) * t);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+// Helpers shared by the action classes' create functions.
+
+#include "engine/base/Log.h"
+
+#include <cmath>
+
+namespace engine::detail {
+
+// Hands a freshly made action (null when allocation failed) to the autorelease pool.
+template <typename T>
+T* autoreleased(T* action) {
+    if (action) {
+        action->autorelease();
+    }
+    return action;
+}
+
+// A duration must be a finite number of seconds, at least 0; logs and returns false otherwise.
+inline bool checkDuration(const char* action, float duration) {
+    if (std::isfinite(duration) && duration >= 0) {
+        return true;
+    }
+    logPrint(LogPriority::Warn, kEngineLogTag, "%s: invalid duration %g", action,
+             static_cast<double>(duration));
+    return false;
+}
+
+// Logs a missing (null) inner action; a failed create upstream ends here.
+inline bool checkAction(const char* action, const void* inner) {
+    if (inner) {
+        return true;
+    }
+    logPrint(LogPriority::Warn, kEngineLogTag, "%s: missing inner action", action);
+    return false;
+}
+
+} // namespace engine::detail

@@ -1,0 +1,27 @@
+#include "engine/actions/CallFunc.h"
+
+#include "engine/actions/ActionSupport.h"
+
+#include <new>
+
+namespace engine {
+
+CallFunc* CallFunc::create(std::function<void()> function) {
+    return detail::autoreleased(new (std::nothrow) CallFunc(std::move(function)));
+}
+
+CallFunc* CallFunc::clone() const {
+    return create(function);
+}
+
+CallFunc* CallFunc::reverse() const {
+    return clone();
+}
+
+void CallFunc::update(float) {
+    if (function) {
+        function();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/actions/DelayTime.h"
+
+#include "engine/actions/ActionSupport.h"
+
+#include <new>
+
+namespace engine {
+
+DelayTime* DelayTime::create(float duration) {
+    if (!detail::checkDuration("DelayTime", duration)) {
+        return nullptr;
+    }
+    return detail::autoreleased(new (std::nothrow) DelayTime(duration));
+}
+
+DelayTime* DelayTime::clone() const {
+    return create(duration);
+}
+
+DelayTime* DelayTime::reverse() const {
+    return create(duration);
+}
+
+void DelayTime::update(float) {}
+
+} // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/actions/RemoveSelf.h"
+
+#include "engine/actions/ActionSupport.h"
+#include "engine/nodes/Node.h"
+
+#include <new>
+
+namespace engine {
+
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return detail::autoreleased(new (std::nothrow) RemoveSelf(cleanup));
+}
+
+RemoveSelf* RemoveSelf::clone() const {
+    return create(cleanup);
+}
+
+void RemoveSelf::update(float) {
+    if (target) {
+        target->removeFromParentAndCleanup(cleanup);
+    }
+}
+
+} // namespace engine
