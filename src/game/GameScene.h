@@ -1,0 +1,202 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/nodes/Layer.h"
+#include "game/CardSprite.h"
+#include "ui/TableWindowDelegate.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Event;
+class Label;
+class Scene;
+class Sprite;
+class Touch;
+} // namespace engine
+
+class ShadowRenderTexture;
+class TableWindow;
+
+// A pile of cards; each entry holds one reference to its card. First = bottom card.
+using CardList = std::vector<engine::RefPtr<CardSprite>>;
+
+// The playing table: one layer that owns the piles, the counters, the head-up display and the
+// menu bar. Everything runs on the engine's main thread, in touch handlers, actions and the
+// 0.1-second timer. There is no reset: a new game or a new screen size is a new scene.
+//
+// Pile numbers (a card's `line`, its history, the suspended-game record): 0..6 tableau left to
+// right, 8 waste (`opened`), 9 stock (`deck`), 10..13 foundations (10 + suit). In a history 14
+// stands for "turned face up at that move".
+//
+// The operations are split into files by concern: GameScene.cpp (creation, layout, HUD),
+// GameSceneRules.cpp, GameSceneDeal.cpp, GameSceneTouch.cpp, GameSceneUndo.cpp,
+// GameSceneAutoMove.cpp (automatic moves and the win), GameSceneSuspend.cpp (the suspended game),
+// GameSceneStatistics.cpp, GameSceneMenu.cpp.
+class GameScene : public engine::Layer, public TableWindowDelegate {
+public:
+    // Node tags of the scene's children.
+    static constexpr int kBackgroundTag = 10;
+    static constexpr int kPileFrameTag = 11;
+    static constexpr int kStockTapAreaTag = 12;
+    static constexpr int kCardTag = 13;
+    static constexpr int kMenuPanelTag = 14;
+    static constexpr int kPopupTag = 15;
+    static constexpr int kDeckButtonTag = 16;
+    static constexpr int kWinPollActionTag = 999;
+
+    // Z-orders of the scene's children.
+    static constexpr int kBackgroundZ = 0;
+    static constexpr int kPileFrameZ = 1;
+    static constexpr int kResultBoardZ = 2;
+    static constexpr int kShadowZ = 3;
+    static constexpr int kRestingCardZ = 4;
+    static constexpr int kMovingShadowZ = 5;
+    static constexpr int kMovingCardZ = 6;
+    static constexpr int kHudZ = 10001;
+    static constexpr int kCongraLabelZ = 10003;
+    static constexpr int kMenuPanelZ = 10004;
+    static constexpr int kMenuBarZ = 10005;
+    static constexpr int kDeckButtonZ = 10006;
+    static constexpr int kPopupZ = 10007;
+
+    // A new autoreleased table leaving `bottom` scene units free at the foot of the screen; null
+    // when the layer cannot be initialised.
+    static GameScene* create(float bottom);
+    // A new engine scene holding a new table.
+    static engine::Scene* createScene(float bottom);
+    ~GameScene() override;
+
+    // The top inset of the screen's cut-out; one value for the whole program.
+    static float safeAreaTop;
+    // Whether the current touch on the deck button has turned into a drag.
+    static bool deckButtonDragging;
+
+    // TableWindowDelegate: a tapped row of the settings popup.
+    void selectRowAtIndex(TableWindow* window, long row) override;
+
+    // Rules (GameSceneRules.cpp)
+    void replaceCard(CardSprite* card, int line, int historyKey);
+    CardSprite* getNextCard(CardSprite* card);
+    bool chkCanStartMove(CardSprite* card);
+    bool chkCanMoveTo(const CardSprite* card, int line);
+    bool shouldIgotohomecell(const CardSprite* card);
+    int autoTarget(const CardSprite* card, long count);
+    int manualTarget(const CardSprite* card);
+    void fixLongline(bool animate);
+    // The pile numbered `line`, or null for a number that names no pile.
+    CardList* pileForLine(int line);
+
+    // Deal and stock (GameSceneDeal.cpp)
+    CardSprite* makeCardSprite(Suit suit, int val, bool side);
+    void dealstock();
+    void deckTapped(float delay);
+    void showDeckbutton();
+    int changeDeckPos();
+
+    // Touch (GameSceneTouch.cpp)
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    // The picked-up cards go back to their places, as a drop with no target would.
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+
+    // Undo (GameSceneUndo.cpp)
+    void undo();
+
+    // Automatic moves and the win (GameSceneAutoMove.cpp)
+    void autoMoveToHomecell(float delay);
+    void gameClearCheck();
+    void doClearEffect();
+    void runClearAction(CardSprite* card, float delay);
+    engine::Label* preloadCongraLabel();
+
+    // Creation, layout and HUD (GameScene.cpp)
+    void initializePositionVariables();
+    engine::Sprite* showBackground();
+    void setUI();
+    void setupWakuTexture();
+    void timer(float dt);
+    void onScreenSizeChanged();
+    engine::Vec2 getCardPos(CardSprite* card);
+    engine::Vec2 getLinePos(int line);
+    void moveCardToitsPos(CardSprite* card, float delay);
+
+    // Suspended game (GameSceneSuspend.cpp)
+    void saveSuspendedState(bool force);
+    void resumeFromPause();
+    void cleanSuspendedState();
+
+    // Statistics (GameSceneStatistics.cpp)
+    void savePlaytime();
+    void startNewGame();
+    void saveScore();
+    void setupResultBoard(bool fade);
+    void showAskScoreResetWindow();
+
+    // Menu bar (GameSceneMenu.cpp)
+    void createManu();
+    void handleMenuItem(int id);
+    void closeMenuDisplay();
+
+    // Read access for the host's player bot, tests and benchmarks.
+    const std::array<CardList, 7>& getLines() const { return lines; }
+    const std::array<CardList, 4>& getHomecells() const { return homecells; }
+    const CardList& getDeck() const { return deck; }
+    const CardList& getOpened() const { return opened; }
+    const CardList& getMovingCards() const { return movingCards; }
+    int getHistoryCount() const { return historyCount; }
+    float getPlayTime() const { return sc_time; }
+    bool isDraw3() const { return draw3; }
+    bool isClear() const { return clear; }
+    bool isInputLocked() const { return inputLocked; }
+    float getCardScale() const { return cardScale; }
+    float getFaceUpOffset() const { return faceUpOffset; }
+    engine::Label* getTimeLabel() const { return timeLabel; }
+    engine::Label* getMoveLabel() const { return moveLabel; }
+
+protected:
+    GameScene() = default;
+    virtual bool init(float bottom);
+
+private:
+    // Layout values, computed by initializePositionVariables.
+    float cardScale = 0;
+    float lineSpacing = 0;
+    float faceUpOffset = 0;
+    engine::Vec2 topLeftPos;
+    engine::Vec2 topRightPos;
+    engine::Vec2 lineTopPos;
+    std::string fontFile;
+    float bottomMargin = 0;
+    bool showscore = true;
+    bool showtime = true;
+    bool enableautomove = true;
+    bool enablesound = true;
+    bool draw3 = false;
+    float sc_time = 0;
+    std::int32_t historyCount = 0;
+    std::array<CardList, 7> lines;
+    std::array<CardList, 4> homecells;
+    CardList deck;
+    CardList opened;
+    // The cards picked up by the current or last touch: the touched card first.
+    CardList movingCards;
+    ShadowRenderTexture* movingShadowLayer = nullptr; // retained by the scene graph
+    ShadowRenderTexture* shadowLayer = nullptr;       // retained by the scene graph
+    float touchStartTime = 0;
+    float lastSavedTime = 0;
+    bool menuUp = false;
+    bool inputLocked = false;
+    bool clear = false;
+    std::int32_t lastMenuItem = 0;
+    engine::Label* moveLabel = nullptr;   // retained by the scene graph
+    engine::Label* timeLabel = nullptr;   // retained by the scene graph
+    engine::Sprite* moveIcon = nullptr;   // retained by the scene graph
+    engine::Sprite* timeIcon = nullptr;   // retained by the scene graph
+    engine::Label* congraLabel = nullptr; // retained by the scene graph; null until the win
+};
