@@ -107,6 +107,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
         return;
     }
+    // A running action has a target until it is stopped; one object cannot run twice at once.
+    assert(!action->getTarget() && "ActionManager: action already running");
+    if (action->getTarget()) {
+        return;
+    }
     Impl::Element* element = impl->find(target);
     if (!element) {
         auto created = std::make_unique<Impl::Element>();
@@ -114,13 +119,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element = created.get();
         impl->byTarget.emplace(target, element);
         impl->elements.push_back(std::move(created));
-    }
-    const bool alreadyRunning =
-        std::any_of(element->slots.begin(), element->slots.end(),
-                    [action](const Impl::Slot& slot) { return slot.action == action; });
-    assert(!alreadyRunning && "ActionManager: action already running on this target");
-    if (alreadyRunning) {
-        return;
     }
     // A target without running actions takes the caller's pause state; otherwise it keeps its own.
     if (element->live == 0) {
