@@ -29,7 +29,8 @@ class Node;
 // first step.
 //
 // An action run on its own starts when it is run (a move reads its start position then) and is
-// first stepped in the next frame; an action run during a frame is not stepped in that frame.
+// first stepped in the next frame; an action run during a frame is not stepped in that frame. One
+// action object runs on one node at a time: run a clone to animate another.
 //
 // Removal. An action removed from the manager (by tag, with its target's actions, or by itself
 // from inside a call) is stopped at once: it makes no further change and no further call, even
