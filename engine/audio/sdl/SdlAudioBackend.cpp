@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
@@ -241,6 +242,11 @@ void SdlAudioBackend::setLoop(int id, bool loop) {
 }
 
 void SdlAudioBackend::pauseAll() {
+    // SDL_mixer marks a paused channel with the tick count of the pause, so a pause at tick 0
+    // (just after SDL started) would not pause anything.
+    while (SDL_GetTicks() == 0) {
+        SDL_Delay(1);
+    }
     const std::uint64_t now = SDL_GetTicks64();
     for (Channel& slot : channels) {
         if (slot.id >= 0 && slot.pausedAt == 0) {
