@@ -348,8 +348,8 @@ void UserDefault::reload() {
         if (loadFromString(bytes)) {
             return;
         }
-    } else if (errno == ENOENT) {
-        return; // a fresh installation
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+        return; // a fresh installation, or no directory to hold one
     }
     values.clear();
     std::string reason;

@@ -314,8 +314,8 @@ TEST_F(UserDefaultTest, FailedWriteKeepsTheLastGoodFileAndTheValuesAndLogsOnce) 
 
 TEST_F(UserDefaultTest, DataDirectoryThatCannotBeMadeKeepsValuesInMemory) {
     scratch.write("plainfile", "not a directory");
-    useDataDirectory(scratch / "plainfile/klondike");
     LogCapture log;
+    useDataDirectory(scratch / "plainfile/klondike");
     store()->setBoolForKey("enablesound", false);
     store()->flush();
     store()->setIntegerForKey("deckpos", 1);
