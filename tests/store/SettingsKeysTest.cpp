@@ -1,0 +1,63 @@
+#include "store/SettingsKeys.h"
+
+#include "ScratchStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using store_testing::ScratchStore;
+
+TEST(SettingsKeysTest, FreshInstallationReadsTheDefaults) {
+    ScratchStore scratch;
+    // Draw-one, time, moves, automatic moves and sound on, no deck button, stock on the right,
+    // background 1, card back 2, menu panel closed, no suspended game.
+    EXPECT_FALSE(SettingsKeys::read(SettingsKeys::draw3));
+    EXPECT_TRUE(SettingsKeys::read(SettingsKeys::showtime));
+    EXPECT_TRUE(SettingsKeys::read(SettingsKeys::showscore));
+    EXPECT_TRUE(SettingsKeys::read(SettingsKeys::enableautomove));
+    EXPECT_TRUE(SettingsKeys::read(SettingsKeys::enablesound));
+    EXPECT_FALSE(SettingsKeys::read(SettingsKeys::usedeckbutton));
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::deckpos), 0);
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::bgnum), 1);
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::uranum), 2);
+    EXPECT_FALSE(SettingsKeys::read(SettingsKeys::menu_up));
+    EXPECT_FALSE(SettingsKeys::read(SettingsKeys::existpause));
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::pause), "");
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::alltime), 0.0f);
+    for (bool draw3 : {false, true}) {
+        SCOPED_TRACE(draw3);
+        EXPECT_EQ(SettingsKeys::read(SettingsKeys::playcount, draw3), 0);
+        EXPECT_EQ(SettingsKeys::read(SettingsKeys::wincount, draw3), 0);
+        EXPECT_EQ(SettingsKeys::read(SettingsKeys::totalmove, draw3), 0);
+        EXPECT_EQ(SettingsKeys::read(SettingsKeys::avemove, draw3), 0);
+        EXPECT_EQ(SettingsKeys::read(SettingsKeys::besttime, draw3), 5999.0f);
+        EXPECT_EQ(SettingsKeys::read(SettingsKeys::avetime, draw3), 5999.0f);
+        EXPECT_EQ(SettingsKeys::read(SettingsKeys::bestmove, draw3), 999);
+    }
+}
+
+TEST(SettingsKeysTest, ModeKeysNameTheDrawMode) {
+    EXPECT_EQ(SettingsKeys::forMode(SettingsKeys::playcount.name, false), "playcount0");
+    EXPECT_EQ(SettingsKeys::forMode(SettingsKeys::besttime.name, true), "besttime1");
+    EXPECT_EQ(SettingsKeys::forMode(SettingsKeys::alltime.name, true), "alltime");
+}
+
+TEST(SettingsKeysTest, ModesAreIndependentAndSurviveARestart) {
+    ScratchStore scratch;
+    SettingsKeys::write(SettingsKeys::wincount, true, 4);
+    SettingsKeys::write(SettingsKeys::besttime, true, 100.5f);
+    SettingsKeys::write(SettingsKeys::deckpos, 1);
+    SettingsKeys::flush();
+    scratch.restart();
+
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::wincount, true), 4);
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::besttime, true), 100.5f);
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::deckpos), 1);
+    // The draw-one statistics are untouched, and the store holds the keys under their own names.
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::wincount, false), 0);
+    EXPECT_EQ(SettingsKeys::read(SettingsKeys::besttime, false), 5999.0f);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("wincount1"), 4);
+}
+
+} // namespace
