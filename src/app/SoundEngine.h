@@ -6,7 +6,8 @@
 
 namespace engine {
 class Ref;
-}
+class Scheduler;
+} // namespace engine
 
 // The game's one entry point for sound: short effects, each started at most once per frame,
 // their preloading, a switch for effects and one for background music, and the music's fade-out.
@@ -18,7 +19,8 @@ class Ref;
 class SoundEngine {
 public:
     // Created on first use, with its frame tick registered on the director's scheduler; never
-    // destroyed while the program runs.
+    // destroyed while the program runs. When the director was replaced since (between tests, or
+    // by a host that starts over), the tick moves to the new director's scheduler.
     static SoundEngine* getInstance();
 
     virtual ~SoundEngine();
@@ -50,6 +52,8 @@ public:
 
 private:
     SoundEngine();
+    // Registers the frame tick on the current director's scheduler unless it is there already.
+    void ensureFrameTick();
 
     const char* bgmFile = nullptr; // not owned (see startBGM)
     int bgmAudioId = -1;
@@ -58,4 +62,7 @@ private:
     bool bgmEnabled = true;
     // The key of the frame tick on the scheduler; owned.
     std::unique_ptr<engine::Ref> tickTarget;
+    // The scheduler the tick is registered on; retained, so a new director's scheduler can never
+    // take its address and pass for it.
+    engine::Scheduler* tickScheduler = nullptr;
 };
