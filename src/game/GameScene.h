@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,21 @@ public:
     static constexpr int kDeckButtonZ = 10006;
     static constexpr int kPopupZ = 10007;
 
+    // The sounds of the cycles of automatic moves, one step higher per cycle; the scene preloads
+    // them in this order.
+    static constexpr std::array<const char*, 10> autoMoveSounds = {
+        "button25.mp3",
+        "pitch-shifted-button25_106.mp3",
+        "pitch-shifted-button25_112.mp3",
+        "pitch-shifted-button25_118.mp3",
+        "pitch-shifted-button25_124.mp3",
+        "pitch-shifted-button25_130.mp3",
+        "pitch-shifted-button25_136.mp3",
+        "pitch-shifted-button25_142.mp3",
+        "pitch-shifted-button25_148.mp3",
+        "pitch-shifted-button25_154.mp3",
+    };
+
     // A new autoreleased table leaving `bottom` scene units free at the foot of the screen; null
     // when the layer cannot be initialised.
     static GameScene* create(float bottom);
@@ -75,6 +91,9 @@ public:
     static float safeAreaTop;
     // Whether the current touch on the deck button has turned into a drag.
     static bool deckButtonDragging;
+    // Deals of the tables created from now on shuffle with this seed instead of the time (the
+    // desktop's --seed, tests); nullopt restores the time.
+    static void setDealSeed(std::optional<unsigned> seed);
 
     // TableWindowDelegate: a tapped row of the settings popup.
     void selectRowAtIndex(TableWindow* window, long row) override;
