@@ -159,8 +159,17 @@ public:
 
     // Menu bar (GameSceneMenu.cpp)
     void createManu();
+    // The callback of the six buttons: handles the tapped button's tag.
+    void menu_func(engine::Ref* sender);
     void handleMenuItem(int id);
     void closeMenuDisplay();
+    // Button 1: slides the panel of the four other buttons open or closed.
+    void toggleMenuPanel();
+    // The popups of buttons 2..5: new game, themes, statistics, settings.
+    void showNewGameWindow();
+    void showThemeWindow();
+    void showStatisticsWindow();
+    void showSettingsWindow();
 
     // Read access for the host's player bot, tests and benchmarks.
     const std::array<CardList, 7>& getLines() const { return lines; }
