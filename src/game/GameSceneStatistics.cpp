@@ -1,0 +1,90 @@
+// Statistics: the total play time, a new game, and the record of a won game.
+#include "ads/AdManager.h"
+#include "engine/app/Director.h"
+#include "engine/nodes/Scene.h"
+#include "game/GameScene.h"
+#include "platform/DeviceUtil.h"
+#include "store/SettingsKeys.h"
+
+namespace SK = SettingsKeys;
+
+namespace {
+
+// A game of fewer moves that is abandoned does not count as played.
+constexpr int kCountedMoves = 6;
+
+} // namespace
+
+void GameScene::savePlaytime() {
+    SK::write(SK::alltime, SK::read(SK::alltime) + (sc_time - lastSavedTime));
+    SK::flush();
+    lastSavedTime = sc_time;
+}
+
+void GameScene::startNewGame() {
+    if (historyCount >= kCountedMoves && !clear) {
+        SK::write(SK::playcount, draw3, SK::read(SK::playcount, draw3) + 1);
+        SK::flush();
+    }
+    savePlaytime();
+    // A record left from an earlier trip to the background would otherwise be resumed by the new
+    // scene in place of the new game.
+    cleanSuspendedState();
+
+    // Nothing of this table may act before the new scene takes over at the next frame.
+    inputLocked = true;
+    unscheduleAllCallbacks();
+    stopAllActions();
+    removeAllChildren();
+    // The children are gone; keep no pointer to them.
+    movingShadowLayer = nullptr;
+    shadowLayer = nullptr;
+    moveLabel = nullptr;
+    timeLabel = nullptr;
+    moveIcon = nullptr;
+    timeIcon = nullptr;
+    congraLabel = nullptr;
+
+    AdManager::getInstance()->showInterstitialIfReady();
+    engine::Director::getInstance()->replaceScene(createScene(bottomMargin));
+}
+
+void GameScene::saveScore() {
+    const int hc = historyCount;
+    const float t = sc_time;
+    const int plays = SK::read(SK::playcount, draw3);
+    const int wins = SK::read(SK::wincount, draw3);
+    const float best = SK::read(SK::besttime, draw3);
+    const float ave = SK::read(SK::avetime, draw3);
+    const int total = SK::read(SK::totalmove, draw3);
+    const int bestMoves = SK::read(SK::bestmove, draw3);
+
+    const int won = wins + 1;
+    SK::write(SK::playcount, draw3, plays + 1);
+    SK::write(SK::wincount, draw3, won);
+    SK::write(SK::totalmove, draw3, total + hc);
+    SK::write(SK::avemove, draw3, (total + hc) / won);
+    if (t < best) {
+        SK::write(SK::besttime, draw3, t);
+    }
+    if (hc < bestMoves) {
+        SK::write(SK::bestmove, draw3, hc);
+    }
+    SK::write(SK::avetime, draw3, (ave * static_cast<float>(wins) + t) / static_cast<float>(won));
+    SK::flush();
+    savePlaytime();
+
+    // Every third win from the ninth on.
+    if (wins >= 8 && won % 3 == 0) {
+        DeviceUtil::showStoreReviewController();
+    }
+}
+
+// Entry point of the result board, which the result window shows; until that window exists the
+// win ends with the cards flown off and no board.
+void GameScene::setupResultBoard(bool /*fade*/) {}
+
+// Entry point of the confirmation popup that resets the statistics of the next game's mode.
+void GameScene::showAskScoreResetWindow() {
+    closeMenuDisplay();
+}
