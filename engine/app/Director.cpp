@@ -7,6 +7,7 @@
 #include "engine/base/MainThread.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/Renderer.h"
 
 #include <cassert>
 #include <utility>
@@ -174,8 +175,22 @@ void Director::drawScene() {
     ++drawnFrames;
 }
 
-void Director::beginRendererFrame() {}
+void Director::beginRendererFrame() {
+    if (!renderer) {
+        return;
+    }
+    // The view's fitting, read every frame: the host may have resized the frame since.
+    if (view && view->getScaleX() > 0 && view->getScaleY() > 0) {
+        renderer->setViewScale(view->getScaleX(), view->getScaleY());
+        renderer->setViewOrigin(view->getViewPortRect().origin);
+    }
+    renderer->beginFrame(Color4B::BLACK);
+}
 
-void Director::endRendererFrame() {}
+void Director::endRendererFrame() {
+    if (renderer) {
+        renderer->endFrame();
+    }
+}
 
 } // namespace engine

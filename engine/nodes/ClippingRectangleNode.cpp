@@ -1,0 +1,53 @@
+#include "engine/nodes/ClippingRectangleNode.h"
+
+#include "engine/render/Renderer.h"
+
+#include <new>
+
+namespace engine {
+
+ClippingRectangleNode* ClippingRectangleNode::create() {
+    return create(Rect());
+}
+
+ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion) {
+    auto* node = new (std::nothrow) ClippingRectangleNode();
+    if (node && node->init()) {
+        node->clippingRegion = clippingRegion;
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+void ClippingRectangleNode::setClippingRegion(const Rect& region) {
+    if (region != clippingRegion) {
+        clippingRegion = region;
+        if (isRunning()) {
+            markChanged();
+        }
+    }
+}
+
+void ClippingRectangleNode::setClippingEnabled(bool enabled) {
+    if (enabled != clippingEnabled) {
+        clippingEnabled = enabled;
+        if (isRunning()) {
+            markChanged();
+        }
+    }
+}
+
+void ClippingRectangleNode::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (!renderer || !clippingEnabled || !isVisible()) {
+        Node::visit(renderer, parentTransform);
+        return;
+    }
+    const AffineTransform modelView = parentTransform * getNodeToParentTransform();
+    renderer->pushScissor(modelView.apply(clippingRegion));
+    Node::visit(renderer, parentTransform);
+    renderer->popScissor();
+}
+
+} // namespace engine

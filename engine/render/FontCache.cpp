@@ -1,0 +1,67 @@
+#include "engine/render/FontCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/FontBackend.h"
+#include "engine/render/FontFace.h"
+#include "engine/storage/FileUtils.h"
+
+namespace engine {
+namespace {
+
+FontCache*& instance() {
+    static FontCache* cache = nullptr;
+    return cache;
+}
+
+} // namespace
+
+FontCache* FontCache::getInstance() {
+    if (!instance()) {
+        instance() = new FontCache();
+    }
+    return instance();
+}
+
+void FontCache::destroyInstance() {
+    delete instance();
+    instance() = nullptr;
+}
+
+FontCache::~FontCache() = default;
+
+FontFace* FontCache::getFont(const std::string& fontFile, int pixelSize) {
+    auto key = std::make_pair(fontFile, pixelSize);
+    if (auto it = fonts.find(key); it != fonts.end()) {
+        return it->second.get();
+    }
+    std::unique_ptr<FontFace>& slot = fonts[key];
+    FontBackend* backend = FontBackend::get();
+    if (!backend) {
+        logPrint(LogPriority::Warn, kEngineLogTag,
+                 "FontCache: cannot open \"%s\" (no font back end installed)", fontFile.c_str());
+        return nullptr;
+    }
+    if (pixelSize <= 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "FontCache: cannot open \"%s\" at size %d",
+                 fontFile.c_str(), pixelSize);
+        return nullptr;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(fontFile);
+    if (path.empty()) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "FontCache: cannot find \"%s\"",
+                 fontFile.c_str());
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes = files->getDataFromFile(path);
+    if (!bytes.empty()) {
+        slot = backend->open(std::move(bytes), pixelSize);
+    }
+    if (!slot) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "FontCache: \"%s\" is not a font",
+                 fontFile.c_str());
+    }
+    return slot.get();
+}
+
+} // namespace engine

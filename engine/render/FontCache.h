@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace engine {
+
+class FontFace;
+
+// The open fonts, one per (file name, pixel size), opened on first use through the installed
+// FontBackend and kept until the cache is destroyed (which installing a back end does). A font
+// that cannot be opened is remembered as such, so it is reported once, not at every label.
+// Main thread only.
+class FontCache {
+public:
+    static FontCache* getInstance();
+    static void destroyInstance();
+
+    // The font, or null (reported once per file and size) when the file is missing, is not a
+    // font, or no back end is installed. Owned by the cache; callers look it up again rather
+    // than keep it.
+    FontFace* getFont(const std::string& fontFile, int pixelSize);
+    std::size_t getFontCount() const { return fonts.size(); }
+
+private:
+    FontCache() = default;
+    ~FontCache();
+
+    std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> fonts; // null: unusable
+};
+
+} // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/render/Image.h"
+
+#include <string_view>
+
+namespace engine {
+
+// One font file opened at one pixel size: its line metrics, the advance width of a run of text
+// and the coverage of a rendered line. Made by the installed FontBackend and kept by the
+// FontCache. Sizes are in pixels, which labels take as scene units (one texel per unit).
+class FontFace {
+public:
+    virtual ~FontFace() = default;
+
+    // Height of one line's glyph box (ascent plus descent).
+    virtual int getHeight() const = 0;
+    // The distance from one baseline to the next that the font recommends.
+    virtual int getLineHeight() const = 0;
+    virtual int getAscent() const = 0;
+
+    // Advance width of the UTF-8 text on one line, kerning included; 0 for an empty text.
+    virtual int measure(std::string_view utf8) const = 0;
+    // The line drawn in white, its coverage in the alpha channel: `getHeight()` rows high and at
+    // least `measure(utf8)` wide. An empty image for an empty text or when the glyphs cannot be
+    // drawn.
+    virtual Image rasterize(std::string_view utf8) const = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/render/sdl/SdlFontBackend.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/FontFace.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <string>
+
+namespace engine::sdl {
+namespace {
+
+// SDL_ttf reads the font's bytes lazily, so the face keeps them for as long as the font is open.
+class SdlFontFace : public FontFace {
+public:
+    SdlFontFace(std::vector<std::uint8_t> bytes, TTF_Font* font)
+        : bytes(std::move(bytes))
+        , font(font) {}
+    ~SdlFontFace() override { TTF_CloseFont(font); }
+
+    // Opens the first face of the collection or font in `bytes`; null when SDL_ttf refuses.
+    static std::unique_ptr<SdlFontFace> open(std::vector<std::uint8_t> bytes, int pixelSize) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, 0) : nullptr;
+        if (!font) {
+            return nullptr;
+        }
+        // The vector's buffer does not move when the vector itself is moved into the face.
+        return std::make_unique<SdlFontFace>(std::move(bytes), font);
+    }
+
+    int getHeight() const override { return TTF_FontHeight(font); }
+    int getLineHeight() const override { return TTF_FontLineSkip(font); }
+    int getAscent() const override { return TTF_FontAscent(font); }
+
+    int measure(std::string_view utf8) const override {
+        if (utf8.empty()) {
+            return 0;
+        }
+        const std::string text(utf8);
+        int w = 0;
+        int h = 0;
+        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
+            return 0;
+        }
+        return w;
+    }
+
+    Image rasterize(std::string_view utf8) const override {
+        if (utf8.empty()) {
+            return Image();
+        }
+        const std::string text(utf8);
+        SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!drawn) {
+            return Image();
+        }
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(drawn);
+        if (!rgba) {
+            return Image();
+        }
+        Image image(rgba->w, rgba->h);
+        if (SDL_LockSurface(rgba) == 0) {
+            const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+            const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+            for (int y = 0; y < rgba->h; ++y) {
+                std::memcpy(&image.pixels[y * rowBytes],
+                            src + static_cast<std::size_t>(y) * rgba->pitch, rowBytes);
+            }
+            SDL_UnlockSurface(rgba);
+        } else {
+            image = Image();
+        }
+        SDL_FreeSurface(rgba);
+        return image;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes;
+    TTF_Font* font = nullptr; // owned
+};
+
+} // namespace
+
+std::unique_ptr<SdlFontBackend> SdlFontBackend::create() {
+    if (TTF_Init() != 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SDL_ttf: cannot start: %s", TTF_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlFontBackend>(new SdlFontBackend());
+}
+
+SdlFontBackend::~SdlFontBackend() {
+    TTF_Quit();
+}
+
+std::unique_ptr<FontFace> SdlFontBackend::open(std::vector<std::uint8_t> bytes, int pixelSize) {
+    if (bytes.empty() || pixelSize <= 0) {
+        return nullptr;
+    }
+    return SdlFontFace::open(std::move(bytes), pixelSize);
+}
+
+} // namespace engine::sdl

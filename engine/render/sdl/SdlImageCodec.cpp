@@ -1,0 +1,63 @@
+#include "engine/render/sdl/SdlImageCodec.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace engine::sdl {
+
+bool SdlImageCodec::decode(const std::vector<std::uint8_t>& bytes, Image& out) {
+    if (bytes.empty()) {
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!loaded) {
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        return false;
+    }
+    Image image(rgba->w, rgba->h);
+    const bool locked = SDL_LockSurface(rgba) == 0;
+    if (locked) {
+        const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+        for (int y = 0; y < rgba->h; ++y) {
+            std::memcpy(&image.pixels[y * rowBytes],
+                        src + static_cast<std::size_t>(y) * rgba->pitch, rowBytes);
+        }
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    if (!locked || image.empty()) {
+        return false;
+    }
+    out = std::move(image);
+    return true;
+}
+
+bool SdlImageCodec::savePng(const Image& image, const std::string& path) {
+    if (image.empty()) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
+        image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        return false;
+    }
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "ImageCodec: cannot write \"%s\"", path.c_str());
+    }
+    return saved;
+}
+
+} // namespace engine::sdl

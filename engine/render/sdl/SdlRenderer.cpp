@@ -1,0 +1,231 @@
+#include "engine/render/sdl/SdlRenderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+namespace engine::sdl {
+namespace {
+
+// Matches the software renderer's surface, so its blits need no format conversion; the OpenGL
+// renderer takes it natively as well.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+SDL_Texture* asTexture(void* handle) {
+    return static_cast<SDL_Texture*>(handle);
+}
+
+SDL_BlendMode toSdl(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+SDL_Rect toTexelRect(const Rect& r) {
+    return {static_cast<int>(std::lround(r.getMinX())), static_cast<int>(std::lround(r.getMinY())),
+            static_cast<int>(std::lround(r.size.width)),
+            static_cast<int>(std::lround(r.size.height))};
+}
+
+} // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+    if (!window) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: no window");
+        return nullptr;
+    }
+    const Uint32 extra = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | extra);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | extra);
+    }
+    if (!renderer) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot render to the window: %s",
+                 SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: bad surface size %dx%d", width,
+                 height);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        logPrint(LogPriority::Warn, kEngineLogTag,
+                 "SdlRenderer: cannot make a %dx%d software renderer: %s", width, height,
+                 SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+}
+
+SdlRenderer::~SdlRenderer() {
+    releaseAllTextures();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+const char* SdlRenderer::getDriverName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "";
+}
+
+void SdlRenderer::present() {
+    if (!surface) {
+        SDL_RenderPresent(renderer);
+    }
+}
+
+Size SdlRenderer::getOutputSize() const {
+    if (surface) {
+        return {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void* SdlRenderer::createHandle(Texture2D& texture) {
+    const int w = texture.getPixelsWide();
+    const int h = texture.getPixelsHigh();
+    if (texture.isRenderTarget()) {
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t) {
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        // A new target's memory is undefined; start transparent.
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, t);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderTarget(renderer, previous);
+        return t;
+    }
+    const Image& image = texture.getImage();
+    if (image.width != w || image.height != h) {
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> converted(image.pixels.size());
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), w * 4, kTextureFormat,
+                          converted.data(), w * 4) != 0 ||
+        SDL_UpdateTexture(t, nullptr, converted.data(), w * 4) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, texture.isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return t;
+}
+
+void SdlRenderer::destroyHandle(void* handle) {
+    SDL_DestroyTexture(asTexture(handle));
+}
+
+void SdlRenderer::bindTarget(void* handle) {
+    if (SDL_SetRenderTarget(renderer, asTexture(handle)) != 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot bind a target: %s",
+                 SDL_GetError());
+    }
+}
+
+void SdlRenderer::clearTarget(Color4B color) {
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer);
+}
+
+void SdlRenderer::applyClip(const DeviceRect* rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    const SDL_Rect clip{static_cast<int>(rect->x), static_cast<int>(rect->y),
+                        static_cast<int>(rect->w), static_cast<int>(rect->h)};
+    SDL_RenderSetClipRect(renderer, &clip);
+}
+
+void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& destination,
+                           bool flipX, bool flipY, bool quarterTurn, Color4B color,
+                           BlendMode blend) {
+    SDL_Texture* t = asTexture(handle);
+    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t, color.a);
+    SDL_SetTextureBlendMode(t, toSdl(blend));
+    const SDL_Rect src = toTexelRect(source);
+    const SDL_FRect dst{destination.x, destination.y, destination.w, destination.h};
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0 && !quarterTurn) {
+        SDL_RenderCopyF(renderer, t, &src, &dst);
+        return;
+    }
+    // SDL flips first and then turns clockwise about the rectangle's centre, as asked.
+    SDL_RenderCopyExF(renderer, t, &src, &dst, quarterTurn ? 90.0 : 0.0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::drawMesh(void* handle, const DeviceVertex* vertices, int vertexCount,
+                           const int* indices, int indexCount, BlendMode blend) {
+    SDL_Texture* t = asTexture(handle);
+    if (t) {
+        // The vertex colours carry the tint here.
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, toSdl(blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, toSdl(blend));
+    }
+    std::vector<SDL_Vertex> sdlVertices(static_cast<std::size_t>(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+        const DeviceVertex& v = vertices[i];
+        sdlVertices[i] = {{v.x, v.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.u, v.v}};
+    }
+    SDL_RenderGeometry(renderer, t, sdlVertices.data(), vertexCount, indices, indexCount);
+}
+
+void SdlRenderer::fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) {
+    SDL_SetRenderDrawBlendMode(renderer, toSdl(blend));
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRectF(renderer, &r);
+}
+
+bool SdlRenderer::readTargetPixels(Image& out) {
+    int w = 0, h = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer)) {
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    } else {
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    }
+    if (w <= 0 || h <= 0) {
+        return false;
+    }
+    Image image(w, h);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             w * 4) != 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot read pixels: %s",
+                 SDL_GetError());
+        return false;
+    }
+    out = std::move(image);
+    return true;
+}
+
+void SdlRenderer::flush() {
+    SDL_RenderFlush(renderer);
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+#include <memory>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine::sdl {
+
+// The renderer over SDL_Renderer. Two kinds:
+//  - a window renderer on a window the desktop program owns (Mesa's OpenGL one under Xvfb, or
+//    whatever SDL picks), presented by `present`;
+//  - a headless one: SDL's software renderer on an ARGB8888 surface of its own, which needs no
+//    video subsystem at all (tests, screenshots, the headless desktop run).
+// Axis-aligned quads go through SDL_RenderCopyF / SDL_RenderCopyExF (fast, also on the software
+// renderer); only rotated or skewed ones and triangle batches use SDL_RenderGeometry. Tint and
+// opacity are the texture's colour and alpha modulation.
+class SdlRenderer : public Renderer {
+public:
+    // Null (logged) when SDL cannot make a renderer for the window. The window is not owned and
+    // must outlive the renderer.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = false);
+    // Null (logged) for a non-positive size or when SDL refuses.
+    static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
+    ~SdlRenderer() override;
+
+    SDL_Renderer* getSdlRenderer() const { return renderer; } // owned by this object
+    // SDL's name of the driver in use ("software", "opengl", ...).
+    const char* getDriverName() const;
+    bool isHeadless() const { return surface != nullptr; }
+
+    void present() override;
+    Size getOutputSize() const override;
+
+protected:
+    void* createHandle(Texture2D& texture) override;
+    void destroyHandle(void* handle) override;
+    void bindTarget(void* handle) override;
+    void clearTarget(Color4B color) override;
+    void applyClip(const DeviceRect* rect) override;
+    void copyQuad(void* handle, const Rect& source, const DeviceRect& destination, bool flipX,
+                  bool flipY, bool quarterTurn, Color4B color, BlendMode blend) override;
+    void drawMesh(void* handle, const DeviceVertex* vertices, int vertexCount, const int* indices,
+                  int indexCount, BlendMode blend) override;
+    void fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) override;
+    bool readTargetPixels(Image& out) override;
+    void flush() override;
+
+private:
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+        : renderer(renderer)
+        , surface(surface) {}
+
+    SDL_Renderer* renderer = nullptr; // owned
+    SDL_Surface* surface = nullptr;   // owned; headless only
+};
+
+} // namespace engine::sdl

@@ -1,0 +1,104 @@
+#include "engine/nodes/RenderTexture.h"
+
+#include "RenderFixture.h"
+#include "engine/nodes/ColorLayer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+
+namespace render_test {
+namespace {
+
+// Draws its tracked node into its render texture on every visit, with the transform its parent
+// gives, then itself: how the table's shadow layer uses the service.
+class ShadowLike : public Node {
+public:
+    static ShadowLike* create(int w, int h, Node* tracked) {
+        auto* layer = new ShadowLike();
+        layer->init();
+        layer->autorelease();
+        layer->texture = RenderTexture::create(w, h);
+        layer->texture->getSprite()->setColor(Color3B::BLACK);
+        layer->texture->getSprite()->setOpacity(70);
+        layer->addChild(layer->texture);
+        layer->tracked = tracked;
+        return layer;
+    }
+    void visit(Renderer* renderer, const AffineTransform& parentTransform) override {
+        if (renderer) {
+            texture->beginWithClear(renderer, 0, 0, 0, 0);
+            tracked->visit(renderer, parentTransform);
+            texture->end();
+        }
+        Node::visit(renderer, parentTransform);
+    }
+    RenderTexture* texture = nullptr; // a child
+    RefPtr<Node> tracked;
+};
+
+using RenderTexturePixelTest = PixelTest;
+
+TEST_P(RenderTexturePixelTest, TintedDisplaySpriteCastsAnOffsetShadow) {
+    Node* root = ColorLayer::create(kWhite, kWidth, kHeight);
+    // The card itself is not on the table here, only its silhouette.
+    Sprite* card = Sprite::createWithTexture(Texture2D::createWithImage(Image(40, 60, kRed)));
+    card->setPosition(100, 100); // covers (80..120, 70..130)
+    auto* shadow = ShadowLike::create(kWidth, kHeight, card);
+    shadow->setPosition(kWidth / 2 + 10, kHeight / 2 - 6); // the picture moves by (10, -6)
+    // A clip active around the layer must survive the off-screen pass.
+    auto* square = ColorLayer::create(kBlue, 40, 40);
+    square->setPosition(140, 140);
+
+    const std::uint64_t serialBefore = Node::getChangeSerial();
+    renderer->beginFrame(kBlack);
+    root->visit(renderer.get(), AffineTransform::identity());
+    renderer->pushScissor(Rect(0, 0, 160, 160));
+    shadow->visit(renderer.get(), AffineTransform::identity());
+    EXPECT_TRUE(renderer->isScissorEnabled());
+    EXPECT_EQ(renderer->getScissorRect(), Rect(0, 0, 160, 160));
+    EXPECT_EQ(renderer->getRenderTarget(), nullptr);
+    square->visit(renderer.get(), AffineTransform::identity());
+    renderer->popScissor();
+    renderer->endFrame();
+    const Image frame = renderer->readPixels();
+    EXPECT_GT(Node::getChangeSerial(), serialBefore);
+
+    // White under 70/255 of black.
+    const Color4B shade{185, 185, 185, 255};
+    EXPECT_TRUE(colorNear(at(frame, 100 + 10, 100 - 6), shade));
+    EXPECT_TRUE(colorNear(at(frame, 80 + 10, 70 - 6), shade)); // the silhouette's corner
+    EXPECT_TRUE(colorNear(at(frame, 80 + 9, 100), kWhite));    // left of it
+    EXPECT_TRUE(colorNear(at(frame, 100, 130 - 6), kWhite));   // above it
+    EXPECT_TRUE(colorNear(at(frame, 150, 150), kBlue));        // inside the clip
+    EXPECT_TRUE(colorNear(at(frame, 170, 170), kWhite));       // the clip came back
+}
+
+TEST_P(RenderTexturePixelTest, PictureStaysUntilRedrawnAndBeginWithoutClearKeepsIt) {
+    auto* target = RenderTexture::create(kWidth, kHeight);
+    target->setPosition(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(target->getContentSize(), Size(kWidth, kHeight));
+    Sprite* left = Sprite::createWithTexture(Texture2D::createWithImage(Image(20, 20, kRed)));
+    left->setPosition(50, 100);
+    Sprite* right = Sprite::createWithTexture(Texture2D::createWithImage(Image(20, 20, kGreen)));
+    right->setPosition(150, 100);
+
+    target->beginWithClear(renderer.get(), 0, 0, 1, 1);
+    left->visit(renderer.get(), AffineTransform::identity());
+    target->end();
+    target->begin(renderer.get()); // adds to the picture
+    right->visit(renderer.get(), AffineTransform::identity());
+    target->end();
+
+    Image frame = drawFrame(target);
+    EXPECT_TRUE(colorNear(at(frame, 50, 100), kRed));
+    EXPECT_TRUE(colorNear(at(frame, 150, 100), kGreen));
+    EXPECT_TRUE(colorNear(at(frame, 100, 100), kBlue));
+    // Frames without a pass show the same picture.
+    frame = drawFrame(target);
+    EXPECT_TRUE(colorNear(at(frame, 50, 100), kRed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderTexturePixelTest,
+                         testing::Values(Backend::Software, Backend::Window), backendName);
+
+} // namespace
+} // namespace render_test

@@ -1,0 +1,219 @@
+#include "engine/render/SpriteFrameCache.h"
+
+#include "RenderFixture.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture2D.h"
+
+namespace render_test {
+namespace {
+
+std::string plist(const std::string& frames, int format = 2,
+                  const std::string& texture = "sheet.png") {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <key>frames</key>
+    <dict>)" +
+           frames +
+           R"(</dict>
+    <key>metadata</key>
+    <dict>
+        <key>format</key><integer>)" +
+           std::to_string(format) + R"(</integer>
+        <key>size</key><string>{64,64}</string>
+        <key>textureFileName</key><string>)" +
+           texture + R"(</string>
+    </dict>
+</dict>
+</plist>
+)";
+}
+
+std::string frame(const std::string& name, const std::string& rect, bool rotated = false,
+                  const std::string& offset = "{0,0}", const std::string& sourceSize = "") {
+    return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
+           "</string><key>offset</key><string>" + offset + "</string><key>rotated</key>" +
+           (rotated ? "<true/>" : "<false/>") + "<key>sourceColorRect</key><string>" + rect +
+           "</string><key>sourceSize</key><string>" + sourceSize + "</string></dict>";
+}
+
+// A sheet of three frames:
+//  "plain.png"   20 x 10 at (0, 0), red;
+//  "turned.png"  20 x 10 stored turned clockwise at (20, 0) (10 x 20 on the sheet): left half
+//                red, right half green when shown;
+//  "trimmed.png" 10 x 10 of blue at (40, 0), trimmed out of 30 x 20, its centre (3, -2) off.
+const std::string kFrames = frame("plain.png", "{{0,0},{20,10}}", false, "{0,0}", "{20,10}") +
+                            frame("turned.png", "{{20,0},{20,10}}", true, "{0,0}", "{20,10}") +
+                            frame("trimmed.png", "{{40,0},{10,10}}", false, "{3,-2}", "{30,20}");
+
+Image sheet() {
+    Image image(64, 64);
+    image.fillRect(0, 0, 20, 10, kRed);
+    // Shown left half red: stored turned clockwise the picture's left is the sheet's top.
+    image.fillRect(20, 0, 10, 10, kRed);
+    image.fillRect(20, 10, 10, 10, kGreen);
+    image.fillRect(40, 0, 10, 10, kBlue);
+    return image;
+}
+
+class SpriteFrameCacheTest : public RenderFixture, public testing::Test {
+protected:
+    void SetUp() override { setUpEngine(); }
+    void TearDown() override { tearDownEngine(); }
+
+    SpriteFrameCache* cache() { return SpriteFrameCache::getInstance(); }
+};
+
+TEST_F(SpriteFrameCacheTest, ReadsRectsRotationTrimAndOriginalSizeWithNoRenderer) {
+    writePng("sheet.png", sheet());
+    writeFixture("atlas.plist", plist(kFrames));
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(cache()->getSpriteFrameCount(), 3u);
+
+    SpriteFrame* turned = cache()->getSpriteFrameByName("turned.png");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_TRUE(turned->isRotated());
+    EXPECT_EQ(turned->getRect(), Rect(20, 0, 20, 10));
+    EXPECT_EQ(turned->getSourceRect(), Rect(20, 0, 10, 20));
+    ASSERT_NE(turned->getTexture(), nullptr);
+    EXPECT_EQ(turned->getTexture()->getPixelsWide(), 64); // decoded, never uploaded
+    EXPECT_EQ(turned->getTexture()->getBackendOwner(), nullptr);
+
+    SpriteFrame* trimmed = cache()->getSpriteFrameByName("trimmed.png");
+    ASSERT_NE(trimmed, nullptr);
+    EXPECT_EQ(trimmed->getOffset(), Vec2(3, -2));
+    EXPECT_EQ(trimmed->getOriginalSize(), Size(30, 20));
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("trimmed.png")->getContentSize(), Size(30, 20));
+
+    // Loading the same atlas again adds nothing and reads nothing.
+    EXPECT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(cache()->getSpriteFrameCount(), 3u);
+}
+
+TEST_F(SpriteFrameCacheTest, FramesDrawUprightWithTheirTrim) {
+    ASSERT_TRUE(makeRenderer(Backend::Software));
+    writePng("sheet.png", sheet());
+    writeFixture("atlas.plist", plist(kFrames));
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+
+    Node* root = Node::create();
+    Sprite* turned = Sprite::createWithSpriteFrameName("turned.png");
+    turned->setPosition(50, 100); // x 40..60, y 95..105
+    root->addChild(turned);
+    Sprite* trimmed = Sprite::createWithSpriteFrameName("trimmed.png");
+    trimmed->setPosition(100, 100); // content x 85..115, y 90..110; picture x 98..108, y 93..103
+    root->addChild(trimmed);
+    // The same frame rotated by the node goes through the triangle path.
+    Sprite* turnedAgain = Sprite::createWithSpriteFrameName("turned.png");
+    turnedAgain->setPosition(150, 100);
+    turnedAgain->setRotation(180);
+    root->addChild(turnedAgain);
+
+    const Image frame = drawFrame(root);
+    EXPECT_TRUE(colorNear(at(frame, 45, 100), kRed));
+    EXPECT_TRUE(colorNear(at(frame, 55, 100), kGreen));
+    EXPECT_TRUE(colorNear(at(frame, 50, 106), kBlack));
+    EXPECT_TRUE(colorNear(at(frame, 103, 98), kBlue));
+    EXPECT_TRUE(colorNear(at(frame, 96, 98), kBlack));
+    EXPECT_TRUE(colorNear(at(frame, 103, 104), kBlack));
+    EXPECT_TRUE(colorNear(at(frame, 145, 100), kGreen));
+    EXPECT_TRUE(colorNear(at(frame, 155, 100), kRed));
+}
+
+TEST_F(SpriteFrameCacheTest, SizesComeFromTheDataWhenThePictureCannotBeDecoded) {
+    writePng("sheet.png", sheet());
+    writeFixture("atlas.plist", plist(kFrames));
+    ImageCodec::install(nullptr);
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(logLines.size(), 1u); // the picture, once
+    EXPECT_EQ(cache()->getSpriteFrameCount(), 3u);
+    Sprite* sprite = Sprite::createWithSpriteFrameName("trimmed.png");
+    EXPECT_EQ(sprite->getContentSize(), Size(30, 20));
+    EXPECT_FALSE(sprite->hasPicture());
+}
+
+TEST_F(SpriteFrameCacheTest, DamagedAtlasAddsNoFramesAndLogsOneLine) {
+    writePng("sheet.png", sheet());
+    const std::string good = plist(kFrames);
+    std::string deep = "<plist>";
+    for (int i = 0; i < 500; ++i) {
+        deep += "<array>";
+    }
+    for (int i = 0; i < 500; ++i) {
+        deep += "</array>";
+    }
+    deep += "</plist>";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"empty", ""},
+        {"not a plist", "<html><body>frames</body></html>"},
+        {"frames not a dict", "<plist><dict><key>frames</key><string>x</string><key>metadata"
+                              "</key><dict><key>format</key><integer>2</integer></dict></dict>"
+                              "</plist>"},
+        {"unknown format", plist(kFrames, 3)},
+        {"key without a value", "<plist><dict><key>frames</key></dict></plist>"},
+        {"nested beyond any atlas", deep},
+    };
+    for (const auto& c : cases) {
+        logLines.clear();
+        const std::string name = std::string("damaged_") + std::to_string(&c - cases) + ".plist";
+        writeFixture(name, c.text);
+        EXPECT_FALSE(cache()->addSpriteFramesWithFile(name)) << c.what;
+        EXPECT_EQ(cache()->getSpriteFrameCount(), 0u) << c.what;
+        EXPECT_EQ(logLines.size(), 1u) << c.what;
+    }
+    logLines.clear();
+    EXPECT_FALSE(cache()->addSpriteFramesWithFile("missing.plist"));
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
+TEST_F(SpriteFrameCacheTest, DamagedEntriesAreSkippedAndTheRestLoads) {
+    writePng("sheet.png", sheet());
+    writeFixture("atlas.plist",
+                 plist(frame("good.png", "{{0,0},{20,10}}", false, "{0,0}", "{20,10}") +
+                       frame("garbled.png", "{{0,0},{20}}") +
+                       frame("negative.png", "{{0,0},{-5,10}}") +
+                       frame("off the sheet.png", "{{60,60},{20,10}}") +
+                       frame("turned off the sheet.png", "{{0,50},{20,10}}", true)));
+    EXPECT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(cache()->getSpriteFrameCount(), 1u);
+    EXPECT_EQ(logLines.size(), 1u);
+
+    logLines.clear();
+    EXPECT_EQ(cache()->getSpriteFrameByName("garbled.png"), nullptr);
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
+TEST_F(SpriteFrameCacheTest, CardAtlasHoldsEveryCardPictureAtCardSize) {
+    if (!FileUtils::getInstance()->isFileExist("cards-compressor.plist")) {
+        GTEST_SKIP() << "cards-compressor.plist not generated";
+    }
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("cards-compressor.plist"));
+    // 52 faces, 4 backs, the blank frame and the foundation marker.
+    std::vector<std::string> names = {"dummy.png", "homecell.png"};
+    for (char suit : {'d', 'c', 'h', 's'}) {
+        for (int value = 1; value <= 13; ++value) {
+            names.push_back(suit + std::to_string(value) + ".png");
+        }
+    }
+    for (int back = 1; back <= 4; ++back) {
+        names.push_back("ura" + std::to_string(back) + ".png");
+    }
+    EXPECT_EQ(cache()->getSpriteFrameCount(), names.size());
+    for (const std::string& name : names) {
+        SpriteFrame* f = cache()->getSpriteFrameByName(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(f->getOriginalSize(), Size(200, 300)) << name;
+        EXPECT_NE(f->getTexture(), nullptr) << name;
+    }
+    EXPECT_TRUE(logLines.empty());
+}
+
+} // namespace
+} // namespace render_test
