@@ -4,8 +4,9 @@
 // the silent audio back end, and a playing table that can be set from a short text picture.
 //
 //   EngineFixture  a director behind a 720 x 1280 view (one scene unit per screen pixel), the
-//                  SDL image codec, the card and menu atlases loaded, a fresh settings store in a
-//                  temporary data directory, the silent audio back end. No scene.
+//                  SDL image codec and font back end, the card and menu atlases loaded, a fresh
+//                  settings store in a temporary data directory, the silent audio back end. No
+//                  scene.
 //   TableFixture   the same, plus a running GameScene made by GameScene::createScene(0) with a
 //                  fixed deal seed, and helpers to set and read the piles, touch the screen at
 //                  scene points and step time.
@@ -30,8 +31,10 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/FontBackend.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/sdl/SdlFontBackend.h"
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "game/CardSprite.h"
 #include "game/GameScene.h"
@@ -56,6 +59,9 @@ public:
 
     void SetUp() override {
         engine::ImageCodec::install(std::make_unique<engine::sdl::SdlImageCodec>());
+        if (!engine::FontBackend::get()) {
+            engine::FontBackend::install(engine::sdl::SdlFontBackend::create());
+        }
         auto backend = std::make_unique<engine::SilentAudioBackend>();
         audio = backend.get();
         engine::AudioEngine::setBackend(std::move(backend));

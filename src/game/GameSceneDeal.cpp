@@ -1,0 +1,237 @@
+// Making the cards and putting them on the table: the shuffled deal with its animation, drawing
+// from the stock and turning the waste over, the deck button, and the side of the stock.
+#include "app/ShadowRenderTexture.h"
+#include "engine/app/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/nodes/Sprite.h"
+#include "game/GameScene.h"
+#include "store/SettingsKeys.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::optional<unsigned> dealSeed;
+
+constexpr float kDealStep = 0.045f;
+constexpr float kStockDealStep = 0.0225f;
+constexpr float kTurnOverStep = 0.0275f;
+constexpr float kAutoMoveAfterDraw = 0.37f;
+constexpr float kDeckButtonDragDistance = 20;
+
+} // namespace
+
+bool GameScene::deckButtonDragging = false;
+
+void GameScene::setDealSeed(std::optional<unsigned> seed) {
+    dealSeed = seed;
+}
+
+CardSprite* GameScene::makeCardSprite(Suit suit, int val, bool side) {
+    CardSprite* card = CardSprite::createWith(suit, val, side);
+    if (!card) {
+        return nullptr;
+    }
+    card->setScale(cardScale);
+    // The scene owns its cards, so the callbacks never outlive it.
+    card->setStartCallback([this](CardSprite* c) {
+        c->setLocalZOrder(kMovingCardZ);
+        if (movingShadowLayer) {
+            movingShadowLayer->addNode(c);
+        }
+    });
+    card->setEndCallback([this](CardSprite* c) {
+        if (c->getMoving() || c->getFliping()) {
+            return;
+        }
+        c->setLocalZOrder(kRestingCardZ);
+        if (movingShadowLayer) {
+            movingShadowLayer->deleteNode(c);
+        }
+    });
+    addChild(card, kRestingCardZ, kCardTag);
+    if (shadowLayer) {
+        shadowLayer->addNode(card);
+    }
+    return card;
+}
+
+void GameScene::dealstock() {
+    std::vector<int> ids(52);
+    for (int i = 0; i < 52; ++i) {
+        ids[static_cast<std::size_t>(i)] = i + 1;
+    }
+    std::srand(dealSeed ? *dealSeed : static_cast<unsigned>(std::time(nullptr)));
+    for (std::size_t i = 0; i < 52; ++i) {
+        const std::size_t j = static_cast<std::size_t>(std::rand() % 52);
+        std::swap(ids[i], ids[j]);
+    }
+
+    const engine::Vec2 dealPoint = (topLeftPos + topRightPos) * 0.5f;
+    std::vector<engine::RefPtr<CardSprite>> working;
+    working.reserve(52);
+    for (int id : ids) {
+        const auto suit = static_cast<Suit>((id - 1) / 13);
+        CardSprite* card = makeCardSprite(suit, id % 13 + 1, true);
+        if (!card) {
+            continue;
+        }
+        card->setPosition(dealPoint);
+        working.push_back(card);
+    }
+
+    for (int line = 0; line <= 6; ++line) {
+        for (int n = 0; n <= line && !working.empty(); ++n) {
+            engine::RefPtr<CardSprite> card = working.back();
+            working.pop_back();
+            card->setLine(line);
+            lines[static_cast<std::size_t>(line)].push_back(card);
+        }
+    }
+
+    // Row by row: one card to each of lines r..6, left to right.
+    int t = 0;
+    for (std::size_t row = 0; row <= 6; ++row) {
+        for (std::size_t line = row; line <= 6; ++line) {
+            if (row < lines[line].size()) {
+                CardSprite* card = lines[line][row];
+                card->moveActionTo(getCardPos(card), static_cast<float>(t) * kDealStep);
+            }
+            ++t;
+        }
+    }
+    for (int i = 0; i <= 6; ++i) {
+        const CardList& pile = lines[static_cast<std::size_t>(i)];
+        if (!pile.empty()) {
+            pile.back()->flipfaceup(static_cast<float>(25 + i) * kDealStep);
+        }
+    }
+
+    for (std::size_t k = 0; k < working.size(); ++k) {
+        CardSprite* card = working[k];
+        card->setLine(9);
+        deck.push_back(card);
+        card->moveActionTo(getCardPos(card), static_cast<float>(28 + k) * kStockDealStep);
+    }
+
+    autoMoveToHomecell(49 * kDealStep);
+}
+
+void GameScene::deckTapped(float delay) {
+    if (!deck.empty()) {
+        // The first card drawn takes the farthest fan slot; the last, the waste's new top, slot 0.
+        int slot = draw3 ? 2 : 0;
+        while (slot >= 0 && !deck.empty()) {
+            const engine::RefPtr<CardSprite> card = deck.back();
+            card->setTag(slot);
+            replaceCard(card, 8, historyCount);
+            card->moveActionTo(getCardPos(card), delay);
+            card->flipfaceup(delay);
+            --slot;
+        }
+        ++historyCount;
+        if (delay == 0) {
+            autoMoveToHomecell(kAutoMoveAfterDraw);
+        }
+        return;
+    }
+    if (opened.empty()) {
+        return;
+    }
+    // The waste turned over: its top card becomes the bottom of the new stock.
+    int k = 0;
+    while (!opened.empty()) {
+        const engine::RefPtr<CardSprite> card = opened.back();
+        replaceCard(card, 9, historyCount);
+        const float start = static_cast<float>(k) * kTurnOverStep + delay;
+        card->moveActionTo(getCardPos(card), start);
+        card->flipfacedown(start);
+        ++k;
+    }
+    ++historyCount;
+}
+
+void GameScene::showDeckbutton() {
+    if (getChildByTag(kDeckButtonTag)) {
+        return;
+    }
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::Sprite* button = engine::Sprite::createWithSpriteFrameName("dummy.png");
+    if (!button) {
+        return;
+    }
+    button->setScale(static_cast<float>(cardScale * 1.07));
+    button->setPosition(visible.width * 0.5f, static_cast<float>(visible.height * 0.4));
+    button->setOpacity(180);
+    addChild(button, kDeckButtonZ, kDeckButtonTag);
+    if (shadowLayer) {
+        shadowLayer->addNode(button);
+    }
+
+    // Pressed, the button sinks onto its shadow; lifted, it casts the shadow again.
+    const engine::Vec2 center(visible.width * 0.5f, visible.height * 0.5f);
+    const engine::Vec2 shadowOffset =
+        shadowLayer ? shadowLayer->getPosition() - center : engine::Vec2();
+    auto sink = [this, button, shadowOffset] {
+        button->setPosition(button->getPosition() + shadowOffset);
+        if (shadowLayer) {
+            shadowLayer->deleteNode(button);
+        }
+    };
+    auto lift = [this, button, shadowOffset] {
+        button->setPosition(button->getPosition() - shadowOffset);
+        if (shadowLayer) {
+            shadowLayer->addNode(button);
+        }
+    };
+
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [button, sink](engine::Touch* touch, engine::Event*) {
+        const engine::Vec2 local = button->convertToNodeSpace(touch->getLocation());
+        const engine::Size size = button->getContentSize();
+        if (!engine::Rect(0, 0, size.width, size.height).containsPoint(local)) {
+            return false;
+        }
+        sink();
+        deckButtonDragging = false;
+        return true;
+    };
+    listener->onTouchMoved = [button, lift](engine::Touch* touch, engine::Event*) {
+        button->setPosition(button->getPosition() + touch->getDelta());
+        if (!deckButtonDragging &&
+            touch->getStartLocation().distance(touch->getLocation()) > kDeckButtonDragDistance) {
+            deckButtonDragging = true;
+            lift();
+        }
+    };
+    listener->onTouchEnded = [this, lift](engine::Touch*, engine::Event*) {
+        if (deckButtonDragging) {
+            return;
+        }
+        deckTapped(0);
+        lift();
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, button);
+}
+
+int GameScene::changeDeckPos() {
+    const int side = SettingsKeys::read(SettingsKeys::deckpos) ^ 1;
+    SettingsKeys::write(SettingsKeys::deckpos, side);
+    SettingsKeys::flush();
+    setupWakuTexture();
+    for (CardList* pile :
+         {&deck, &opened, &homecells[0], &homecells[1], &homecells[2], &homecells[3]}) {
+        for (const auto& card : *pile) {
+            card->stopMoveActions();
+            card->setPosition(getCardPos(card));
+        }
+    }
+    return side;
+}
