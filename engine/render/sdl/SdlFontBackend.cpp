@@ -53,7 +53,8 @@ public:
             return Image();
         }
         const std::string text(utf8);
-        SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* drawn =
+            TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
         if (!drawn) {
             return Image();
         }

@@ -1,0 +1,338 @@
+#include "engine/nodes/Label.h"
+
+#include "engine/render/FontCache.h"
+#include "engine/render/FontFace.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <new>
+
+namespace engine {
+namespace {
+
+// One channel of coverage (0..1) over the raster canvas, rows from the top.
+struct Mask {
+    int width = 0;
+    int height = 0;
+    std::vector<float> values;
+
+    Mask(int width, int height)
+        : width(width)
+        , height(height)
+        , values(static_cast<std::size_t>(width) * height, 0.0f) {}
+    float at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return 0;
+        }
+        return values[static_cast<std::size_t>(y) * width + x];
+    }
+    float& ref(int x, int y) { return values[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// A box filter of `radius` along one axis; `useMax` makes it a dilation instead of a mean.
+Mask filterAxis(const Mask& in, int radius, bool horizontal, bool useMax) {
+    Mask out(in.width, in.height);
+    const int span = 2 * radius + 1;
+    for (int y = 0; y < in.height; ++y) {
+        for (int x = 0; x < in.width; ++x) {
+            float acc = 0;
+            for (int k = -radius; k <= radius; ++k) {
+                const float v = horizontal ? in.at(x + k, y) : in.at(x, y + k);
+                acc = useMax ? std::max(acc, v) : acc + v;
+            }
+            out.ref(x, y) = useMax ? acc : acc / static_cast<float>(span);
+        }
+    }
+    return out;
+}
+
+Mask blur(Mask mask, int radius) {
+    if (radius <= 0) {
+        return mask;
+    }
+    // Two box passes come close to a Gaussian.
+    for (int pass = 0; pass < 2; ++pass) {
+        mask = filterAxis(filterAxis(mask, radius, true, false), radius, false, false);
+    }
+    return mask;
+}
+
+Mask dilate(const Mask& mask, int radius) {
+    return filterAxis(filterAxis(mask, radius, true, true), radius, false, true);
+}
+
+// Straight-alpha "over" of `coverage` in `color` onto the canvas, moved by (dx, dy) pixels.
+void paint(std::vector<float>& rgba, const Mask& coverage, Color4B color, int dx, int dy) {
+    const Color4F c(color);
+    for (int y = 0; y < coverage.height; ++y) {
+        for (int x = 0; x < coverage.width; ++x) {
+            const float a = coverage.at(x - dx, y - dy) * c.a;
+            if (a <= 0) {
+                continue;
+            }
+            float* px = &rgba[(static_cast<std::size_t>(y) * coverage.width + x) * 4];
+            const float below = px[3] * (1 - a);
+            const float out = a + below;
+            px[0] = (c.r * a + px[0] * below) / out;
+            px[1] = (c.g * a + px[1] * below) / out;
+            px[2] = (c.b * a + px[2] * below) / out;
+            px[3] = out;
+        }
+    }
+}
+
+// How far the glow reaches beyond the glyphs, in pixels.
+int glowRadiusFor(int pixelSize) {
+    return std::max(2, static_cast<int>(std::lround(pixelSize * 0.08)));
+}
+
+} // namespace
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment,
+                            TextVAlignment vAlignment) {
+    Label* label = new (std::nothrow) Label();
+    if (label && label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+Label::~Label() {
+    replaceTexture(nullptr);
+}
+
+bool Label::initWithTTF(const std::string& newText, const std::string& newFontFile,
+                        float newFontSize, const Size& newDimensions, TextHAlignment newHAlignment,
+                        TextVAlignment newVAlignment) {
+    if (!Node::init()) {
+        return false;
+    }
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    text = newText;
+    fontFile = newFontFile;
+    fontSize = std::isfinite(newFontSize) ? newFontSize : 0;
+    hAlignment = newHAlignment;
+    vAlignment = newVAlignment;
+    auto sane = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+    dimensions = Size(sane(newDimensions.width), sane(newDimensions.height));
+    updateLayout();
+    return true;
+}
+
+int Label::pixelSize() const {
+    return std::max(0, static_cast<int>(std::lround(std::min(fontSize, 4096.0f))));
+}
+
+void Label::setString(const std::string& newText) {
+    if (newText == text) {
+        return;
+    }
+    text = newText;
+    updateLayout();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    if (color != textColor) {
+        textColor = color;
+        markTextureDirty();
+    }
+}
+
+void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
+    shadowEnabled = true;
+    shadowColor = color;
+    auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    shadowOffset = Size(finite(offset.width), finite(offset.height));
+    shadowBlurRadius = std::max(0, blurRadius);
+    markTextureDirty();
+}
+
+void Label::enableGlow(const Color4B& color) {
+    glowEnabled = true;
+    glowColor = color;
+    markTextureDirty();
+}
+
+void Label::disableEffect() {
+    if (shadowEnabled || glowEnabled) {
+        shadowEnabled = false;
+        glowEnabled = false;
+        markTextureDirty();
+    }
+}
+
+void Label::setDimensions(float width, float height) {
+    assert(!(width < 0) && !(height < 0) && "Label: dimensions cannot be negative");
+    auto sane = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+    const Size wanted(sane(width), sane(height));
+    if (wanted == dimensions) {
+        return;
+    }
+    dimensions = wanted;
+    updateLayout();
+}
+
+void Label::setAlignment(TextHAlignment newHAlignment) {
+    setAlignment(newHAlignment, vAlignment);
+}
+
+void Label::setAlignment(TextHAlignment newHAlignment, TextVAlignment newVAlignment) {
+    if (newHAlignment != hAlignment || newVAlignment != vAlignment) {
+        hAlignment = newHAlignment;
+        vAlignment = newVAlignment;
+        markTextureDirty();
+    }
+}
+
+void Label::updateLayout() {
+    FontFace* face = FontCache::getInstance()->getFont(fontFile, pixelSize()); // reports failure
+    fontAvailable = face != nullptr;
+    if (!face) {
+        lines.clear();
+        lineHeight = 0;
+        glyphHeight = 0;
+        setContentSize(Size());
+        markTextureDirty();
+        return;
+    }
+    lineHeight = face->getLineHeight();
+    glyphHeight = face->getHeight();
+    lines = TextLayout::layout(text, *face, static_cast<int>(std::floor(dimensions.width)));
+    int widest = 0;
+    for (const TextLayout::Line& line : lines) {
+        widest = std::max(widest, line.width);
+    }
+    const float textHeight = static_cast<float>(lines.size()) * static_cast<float>(lineHeight);
+    setContentSize(Size(dimensions.width > 0 ? dimensions.width : static_cast<float>(widest),
+                        dimensions.height > 0 ? dimensions.height : textHeight));
+    markTextureDirty();
+}
+
+void Label::markTextureDirty() {
+    textureDirty = true;
+    if (isRunning()) {
+        markChanged();
+    }
+}
+
+void Label::replaceTexture(Texture2D* newTexture) {
+    if (newTexture) {
+        newTexture->retain();
+    }
+    if (texture) {
+        texture->release();
+    }
+    texture = newTexture;
+}
+
+void Label::rebuildTexture() {
+    textureDirty = false;
+    replaceTexture(nullptr);
+    FontFace* face =
+        fontAvailable ? FontCache::getInstance()->getFont(fontFile, pixelSize()) : nullptr;
+    const Size& size = getContentSize();
+    const int boxWidth = static_cast<int>(std::ceil(size.width));
+    const int boxHeight = static_cast<int>(std::ceil(size.height));
+    if (!face || lines.empty() || boxWidth <= 0 || boxHeight <= 0) {
+        return;
+    }
+
+    // Room around the box for what the effects throw outside it.
+    const int glow = glowEnabled ? glowRadiusFor(pixelSize()) : 0;
+    const int shadowX = shadowEnabled ? static_cast<int>(std::lround(shadowOffset.width)) : 0;
+    const int shadowY = shadowEnabled ? -static_cast<int>(std::lround(shadowOffset.height)) : 0;
+    const int shadowBlur = shadowEnabled ? shadowBlurRadius * 2 : 0;
+    const int padLeft = std::max(glow, std::max(0, -shadowX) + shadowBlur);
+    const int padRight = std::max(glow, std::max(0, shadowX) + shadowBlur);
+    const int padTop = std::max(glow, std::max(0, -shadowY) + shadowBlur);
+    const int padBottom = std::max(glow, std::max(0, shadowY) + shadowBlur);
+    const int width = boxWidth + padLeft + padRight;
+    const int height = boxHeight + padTop + padBottom;
+
+    // The glyphs' coverage, each line placed by the alignment and clipped to the box.
+    Mask glyphs(width, height);
+    const int textHeight = static_cast<int>(lines.size()) * lineHeight;
+    int top = 0;
+    if (vAlignment == TextVAlignment::CENTER) {
+        top = (boxHeight - textHeight) / 2;
+    } else if (vAlignment == TextVAlignment::BOTTOM) {
+        top = boxHeight - textHeight;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TextLayout::Line& line = lines[i];
+        const Image drawn = face->rasterize(line.text);
+        if (drawn.empty()) {
+            continue;
+        }
+        int left = 0;
+        if (hAlignment == TextHAlignment::CENTER) {
+            left = (boxWidth - line.width) / 2;
+        } else if (hAlignment == TextHAlignment::RIGHT) {
+            left = boxWidth - line.width;
+        }
+        const int lineTop = top + static_cast<int>(i) * lineHeight + (lineHeight - glyphHeight) / 2;
+        for (int y = 0; y < drawn.height; ++y) {
+            const int by = lineTop + y;
+            if (by < 0 || by >= boxHeight) {
+                continue;
+            }
+            for (int x = 0; x < drawn.width; ++x) {
+                const int bx = left + x;
+                if (bx < 0 || bx >= boxWidth) {
+                    continue;
+                }
+                const float a =
+                    drawn.pixels[(static_cast<std::size_t>(y) * drawn.width + x) * 4 + 3] / 255.0f;
+                float& cell = glyphs.ref(bx + padLeft, by + padTop);
+                cell = std::max(cell, a);
+            }
+        }
+    }
+
+    std::vector<float> canvas(static_cast<std::size_t>(width) * height * 4, 0.0f);
+    if (shadowEnabled) {
+        paint(canvas, blur(glyphs, shadowBlurRadius), shadowColor, shadowX, shadowY);
+    }
+    if (glowEnabled) {
+        paint(canvas, blur(dilate(glyphs, glow / 2), (glow + 1) / 2), glowColor, 0, 0);
+    }
+    paint(canvas, glyphs, textColor, 0, 0);
+
+    Image image(width, height);
+    for (std::size_t i = 0; i < canvas.size(); ++i) {
+        image.pixels[i] =
+            static_cast<std::uint8_t>(std::lround(std::clamp(canvas[i], 0.0f, 1.0f) * 255.0f));
+    }
+    replaceTexture(Texture2D::createWithImage(std::move(image)));
+    // Local units: the box's top edge is the content's top, y up.
+    textureDestination =
+        Rect(static_cast<float>(-padLeft), size.height - static_cast<float>(boxHeight + padBottom),
+             static_cast<float>(width), static_cast<float>(height));
+}
+
+void Label::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (!renderer) {
+        return;
+    }
+    if (textureDirty) {
+        rebuildTexture();
+    }
+    if (!texture) {
+        return;
+    }
+    TexturedQuad quad;
+    quad.texture = texture;
+    quad.source = Rect(Vec2(), texture->getContentSize());
+    quad.destination = textureDestination;
+    quad.transform = transform;
+    quad.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
+    renderer->drawTexturedQuad(quad);
+}
+
+} // namespace engine

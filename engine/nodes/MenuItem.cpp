@@ -1,0 +1,55 @@
+#include "engine/nodes/MenuItem.h"
+
+#include <new>
+
+namespace engine {
+
+MenuItem* MenuItem::create() {
+    return create(MenuCallback());
+}
+
+MenuItem* MenuItem::create(const MenuCallback& callback) {
+    MenuItem* item = new (std::nothrow) MenuItem();
+    if (item && item->initWithCallback(callback)) {
+        item->autorelease();
+        return item;
+    }
+    delete item;
+    return nullptr;
+}
+
+bool MenuItem::init() {
+    return initWithCallback(MenuCallback());
+}
+
+bool MenuItem::initWithCallback(const MenuCallback& newCallback) {
+    if (!Node::init()) {
+        return false;
+    }
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    callback = newCallback;
+    return true;
+}
+
+void MenuItem::activate() {
+    if (enabled && callback) {
+        // The callback may drop the last other reference to this item (a popup closing).
+        RefPtr<MenuItem> keep(this);
+        MenuCallback run = callback;
+        run(this);
+    }
+}
+
+void MenuItem::selected() {
+    selectedState = true;
+}
+
+void MenuItem::unselected() {
+    selectedState = false;
+}
+
+void MenuItem::setEnabled(bool on) {
+    enabled = on;
+}
+
+} // namespace engine
