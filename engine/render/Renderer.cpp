@@ -178,7 +178,9 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
         }
         const Vec2 centre = toDevice(m, t.apply(Vec2(dst.getMidX(), dst.getMidY())));
         copyQuad(handle, source, DeviceRect{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h},
-                 scaleU < 0, scaleV < 0, transposed, quad.color, quad.blend);
+                 scaleU < 0, scaleV < 0, transposed, quad.color, quad.blend,
+                 quad.texture->isOpaque() && quad.color.a == 255 &&
+                     quad.blend == BlendMode::Normal);
         ++drawCalls;
         return;
     }

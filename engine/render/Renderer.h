@@ -108,10 +108,11 @@ protected:
     virtual void applyClip(const DeviceRect* rect) = 0; // null: off
     // Copies `source` (texels) to `destination` (device pixels), flipped first, then, with
     // `quarterTurn`, turned 90 degrees clockwise about the destination's centre: the picture then
-    // covers the destination's size with width and height swapped.
+    // covers the destination's size with width and height swapped. `opaque`: opaque texels, full
+    // opacity and normal blending, so the texels may simply replace what is there.
     virtual void copyQuad(void* handle, const Rect& source, const DeviceRect& destination,
-                          bool flipX, bool flipY, bool quarterTurn, Color4B color,
-                          BlendMode blend) = 0;
+                          bool flipX, bool flipY, bool quarterTurn, Color4B color, BlendMode blend,
+                          bool opaque) = 0;
     virtual void drawMesh(void* handle, const DeviceVertex* vertices, int vertexCount,
                           const int* indices, int indexCount, BlendMode blend) = 0;
     virtual void fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) = 0;

@@ -16,6 +16,13 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& sourcePath
     texture->pixelsWide = image.width;
     texture->pixelsHigh = image.height;
     texture->sourcePath = sourcePath;
+    texture->opaque = true;
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+        if (image.pixels[i] != 255) {
+            texture->opaque = false;
+            break;
+        }
+    }
     texture->image = std::move(image);
     texture->autorelease();
     return texture;

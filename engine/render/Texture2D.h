@@ -33,6 +33,8 @@ public:
         return {static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
     }
     bool isRenderTarget() const { return renderTarget; }
+    // Every texel fully opaque (a photo background): drawing it needs no blending.
+    bool isOpaque() const { return opaque; }
     const std::string& getSourcePath() const { return sourcePath; }
 
     // Linear filtering when scaled (the default); off gives hard texel edges.
@@ -63,6 +65,7 @@ private:
     int pixelsWide = 0;
     int pixelsHigh = 0;
     bool renderTarget = false;
+    bool opaque = false;
     bool antiAlias = true;
     std::string sourcePath;
     Image image;

@@ -19,6 +19,31 @@ SDL_Texture* asTexture(void* handle) {
     return static_cast<SDL_Texture*>(handle);
 }
 
+// Draws into another texture for a moment and then puts the bound target and its clip back
+// (SDL forgets the clip whenever the target changes).
+class TargetDetour {
+public:
+    TargetDetour(SDL_Renderer* renderer, SDL_Texture* detour)
+        : renderer(renderer)
+        , previous(SDL_GetRenderTarget(renderer))
+        , clipped(SDL_RenderIsClipEnabled(renderer)) {
+        SDL_RenderGetClipRect(renderer, &clip);
+        SDL_SetRenderTarget(renderer, detour);
+    }
+    ~TargetDetour() {
+        SDL_SetRenderTarget(renderer, previous);
+        SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    }
+    TargetDetour(const TargetDetour&) = delete;
+    TargetDetour& operator=(const TargetDetour&) = delete;
+
+private:
+    SDL_Renderer* renderer;
+    SDL_Texture* previous;
+    bool clipped;
+    SDL_Rect clip{};
+};
+
 SDL_BlendMode toSdl(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
@@ -67,8 +92,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
 }
 
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer(renderer)
+    , surface(surface) {
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 SdlRenderer::~SdlRenderer() {
-    releaseAllTextures();
+    releaseAllTextures(); // drops the scaled copies with their sources
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
@@ -105,11 +137,9 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         // A new target's memory is undefined; start transparent.
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-        SDL_SetRenderTarget(renderer, t);
+        const TargetDetour detour(renderer, t);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
         SDL_RenderClear(renderer);
-        SDL_SetRenderTarget(renderer, previous);
         return t;
     }
     const Image& image = texture.getImage();
@@ -133,7 +163,64 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
 }
 
 void SdlRenderer::destroyHandle(void* handle) {
+    dropScaledCopies(asTexture(handle));
     SDL_DestroyTexture(asTexture(handle));
+}
+
+std::size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.texture);
+    for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) {
+        h = h * 1000003u ^ static_cast<std::size_t>(v);
+    }
+    return h;
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* texture, const ScaledKey& key) {
+    // A render target's picture changes under the same handle: never keep a copy of it.
+    int access = SDL_TEXTUREACCESS_TARGET;
+    if (SDL_QueryTexture(texture, nullptr, &access, nullptr, nullptr) != 0 ||
+        access != SDL_TEXTUREACCESS_STATIC) {
+        return nullptr;
+    }
+    if (auto it = scaledCopies.find(key); it != scaledCopies.end()) {
+        it->second.lastUsed = frameNumber;
+        return it->second.texture;
+    }
+    // Bounded: a frame of the table needs a few dozen; past this, draw scaled as SDL does.
+    constexpr std::size_t kMaxCopies = 512;
+    if (scaledCopies.size() >= kMaxCopies) {
+        return nullptr;
+    }
+    SDL_Texture* copy = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET,
+                                          key.width, key.height);
+    if (!copy) {
+        return nullptr;
+    }
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture, &scaleMode);
+    {
+        const TargetDetour detour(renderer, copy);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect src{key.x, key.y, key.w, key.h};
+        SDL_RenderCopy(renderer, texture, &src, nullptr);
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy, scaleMode);
+    scaledCopies.emplace(key, ScaledCopy{copy, frameNumber});
+    return copy;
+}
+
+void SdlRenderer::dropScaledCopies(SDL_Texture* source) {
+    for (auto it = scaledCopies.begin(); it != scaledCopies.end();) {
+        if (it->first.texture == source) {
+            SDL_DestroyTexture(it->second.texture);
+            it = scaledCopies.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlRenderer::bindTarget(void* handle) {
@@ -159,21 +246,31 @@ void SdlRenderer::applyClip(const DeviceRect* rect) {
 }
 
 void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& destination,
-                           bool flipX, bool flipY, bool quarterTurn, Color4B color,
-                           BlendMode blend) {
+                           bool flipX, bool flipY, bool quarterTurn, Color4B color, BlendMode blend,
+                           bool opaque) {
     SDL_Texture* t = asTexture(handle);
-    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t, color.a);
-    SDL_SetTextureBlendMode(t, toSdl(blend));
     const SDL_Rect src = toTexelRect(source);
     const SDL_FRect dst{destination.x, destination.y, destination.w, destination.h};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    const int width = static_cast<int>(std::lround(destination.w));
+    const int height = static_cast<int>(std::lround(destination.h));
+    // Scaled copies go through a copy at the drawn size when it is a sane one.
+    if (software && flip == 0 && !quarterTurn && (width != src.w || height != src.h) && width > 0 &&
+        height > 0 && width <= 4096 && height <= 4096) {
+        if (SDL_Texture* copy = scaledCopy(t, {t, src.x, src.y, src.w, src.h, width, height})) {
+            t = copy;
+        }
+    }
+    SDL_SetTextureColorMod(t, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t, color.a);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : toSdl(blend));
+    const SDL_Rect* from = t == asTexture(handle) ? &src : nullptr;
     if (flip == 0 && !quarterTurn) {
-        SDL_RenderCopyF(renderer, t, &src, &dst);
+        SDL_RenderCopyF(renderer, t, from, &dst);
         return;
     }
     // SDL flips first and then turns clockwise about the rectangle's centre, as asked.
-    SDL_RenderCopyExF(renderer, t, &src, &dst, quarterTurn ? 90.0 : 0.0, nullptr,
+    SDL_RenderCopyExF(renderer, t, from, &dst, quarterTurn ? 90.0 : 0.0, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -226,6 +323,15 @@ bool SdlRenderer::readTargetPixels(Image& out) {
 
 void SdlRenderer::flush() {
     SDL_RenderFlush(renderer);
+    ++frameNumber;
+    for (auto it = scaledCopies.begin(); it != scaledCopies.end();) {
+        if (it->second.lastUsed + 2 < frameNumber) {
+            SDL_DestroyTexture(it->second.texture);
+            it = scaledCopies.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 } // namespace engine::sdl

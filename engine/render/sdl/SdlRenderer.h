@@ -2,10 +2,13 @@
 
 #include "engine/render/Renderer.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine::sdl {
@@ -42,7 +45,8 @@ protected:
     void clearTarget(Color4B color) override;
     void applyClip(const DeviceRect* rect) override;
     void copyQuad(void* handle, const Rect& source, const DeviceRect& destination, bool flipX,
-                  bool flipY, bool quarterTurn, Color4B color, BlendMode blend) override;
+                  bool flipY, bool quarterTurn, Color4B color, BlendMode blend,
+                  bool opaque) override;
     void drawMesh(void* handle, const DeviceVertex* vertices, int vertexCount, const int* indices,
                   int indexCount, BlendMode blend) override;
     void fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) override;
@@ -50,12 +54,34 @@ protected:
     void flush() override;
 
 private:
-    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
-        : renderer(renderer)
-        , surface(surface) {}
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+
+    // SDL's software renderer blends scaled copies texel by texel, several times slower than
+    // unscaled ones, and stretches a picture that overhangs the target into a temporary surface
+    // first. A picture drawn at the same size frame after frame (a card at the table's scale, the
+    // covering background) is therefore scaled once into a texture of its own and copied unscaled
+    // from then on; copies not used for two frames are dropped.
+    struct ScaledKey {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0; // source texels
+        int width = 0, height = 0;      // drawn size in device pixels
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        std::size_t operator()(const ScaledKey& k) const;
+    };
+    struct ScaledCopy {
+        SDL_Texture* texture = nullptr; // owned
+        std::uint64_t lastUsed = 0;     // frame number
+    };
+    SDL_Texture* scaledCopy(SDL_Texture* texture, const ScaledKey& key);
+    void dropScaledCopies(SDL_Texture* source);
 
     SDL_Renderer* renderer = nullptr; // owned
     SDL_Surface* surface = nullptr;   // owned; headless only
+    bool software = false;
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaledCopies;
+    std::uint64_t frameNumber = 0;
 };
 
 } // namespace engine::sdl

@@ -1,6 +1,7 @@
 #include "engine/nodes/RenderTexture.h"
 
 #include "RenderFixture.h"
+#include "engine/nodes/ClippingRectangleNode.h"
 #include "engine/nodes/ColorLayer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -95,6 +96,43 @@ TEST_P(RenderTexturePixelTest, PictureStaysUntilRedrawnAndBeginWithoutClearKeeps
     // Frames without a pass show the same picture.
     frame = drawFrame(target);
     EXPECT_TRUE(colorNear(at(frame, 50, 100), kRed));
+}
+
+TEST_P(RenderTexturePixelTest, ScaledDisplayShowsEveryNewPicture) {
+    // Two frame pixels per scene unit: the display sprite is drawn scaled.
+    renderer->setViewScale(2, 2);
+    auto* target = RenderTexture::create(100, 100);
+    target->setPosition(50, 50);
+    Sprite* block = Sprite::createWithTexture(Texture2D::createWithImage(Image(20, 20, kWhite)));
+    block->setPosition(50, 50);
+    for (const Color3B& colour : {Color3B{255, 0, 0}, Color3B{0, 255, 0}}) {
+        block->setColor(colour);
+        target->beginWithClear(renderer.get(), 0, 0, 0, 0);
+        block->visit(renderer.get(), AffineTransform::identity());
+        target->end();
+        const Image frame = drawFrame(target);
+        EXPECT_TRUE(colorNear(at(frame, 100, 100), Color4B(colour, 255)));
+        EXPECT_TRUE(colorNear(at(frame, 100, 125), kBlack));
+    }
+}
+
+TEST_P(RenderTexturePixelTest, FirstShownInsideAClipLeavesTheClipInPlace) {
+    // The inner texture is made on the device only when first drawn: in the middle of a clip,
+    // itself inside another render target's pass.
+    auto* clip = ClippingRectangleNode::create(Rect(0, 0, 50, 50));
+    auto* inner = RenderTexture::create(20, 20);
+    inner->setPosition(25, 25);
+    clip->addChild(inner);
+    clip->addChild(ColorLayer::create(kWhite, kWidth, kHeight), 1);
+    auto* outer = RenderTexture::create(kWidth, kHeight);
+    outer->setPosition(kWidth / 2, kHeight / 2);
+
+    outer->beginWithClear(renderer.get(), 0, 0, 0, 1);
+    clip->visit(renderer.get(), AffineTransform::identity());
+    outer->end();
+    const Image frame = drawFrame(outer);
+    EXPECT_TRUE(colorNear(at(frame, 40, 40), kWhite));
+    EXPECT_TRUE(colorNear(at(frame, 60, 60), kBlack));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderTexturePixelTest,
