@@ -1,8 +1,10 @@
 #include "TableFixture.h"
+#include "app/ShadowRenderTexture.h"
 #include "store/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -177,6 +179,34 @@ TEST_F(GameSceneDealTest, TurningTheWasteOverKeepsTheFirstPassOrder) {
     stepFor(1);
     table->deckTapped(0); // the next draw is the first card of the first pass
     EXPECT_EQ(table->getOpened().back().get(), last);
+}
+
+TEST_F(GameSceneDealTest, MovingCardIsLiftedUntilItRestsAgain) {
+    setTable("1: [s13] d12\n"
+             "stock: [c5]");
+    const ShadowRenderTexture* movingShadow = nullptr;
+    for (engine::Node* child : table->getChildren()) {
+        if (child->getLocalZOrder() == GameScene::kMovingShadowZ) {
+            movingShadow = dynamic_cast<ShadowRenderTexture*>(child);
+        }
+    }
+    ASSERT_NE(movingShadow, nullptr);
+    CardSprite* five = card("c5");
+    auto lifted = [&] {
+        const auto& nodes = movingShadow->getNodes();
+        return std::find(nodes.begin(), nodes.end(), five) != nodes.end();
+    };
+
+    table->deckTapped(0); // a move of 0.27 s and a flip of 0.2 s
+    EXPECT_EQ(five->getLocalZOrder(), GameScene::kMovingCardZ);
+    EXPECT_TRUE(lifted());
+    stepFor(0.25f); // the flip has ended, the move has not: still lifted
+    EXPECT_FALSE(five->getFliping());
+    EXPECT_EQ(five->getLocalZOrder(), GameScene::kMovingCardZ);
+    EXPECT_TRUE(lifted());
+    stepFor(0.05f);
+    EXPECT_EQ(five->getLocalZOrder(), GameScene::kRestingCardZ);
+    EXPECT_FALSE(lifted());
 }
 
 TEST_F(GameSceneDealTest, EmptyStockAndWasteDoNothing) {

@@ -24,6 +24,7 @@
 // 0, the one below it 1, all others 2.
 
 #include "../store/ScratchStore.h"
+#include "app/ShadowRenderTexture.h"
 #include "app/SoundEngine.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
@@ -164,11 +165,22 @@ public:
     }
 
     // Replaces every card of the table by the cards of the picture, each placed at once at its
-    // place, with no history. The move counter is left as it is.
+    // place, with no history; the old cards leave the scene and its shadow layers. The move
+    // counter is left as it is.
+
     void setTable(const std::string& picture) {
+        std::vector<ShadowRenderTexture*> shadows;
+        for (engine::Node* child : table->getChildren()) {
+            if (auto* shadow = dynamic_cast<ShadowRenderTexture*>(child)) {
+                shadows.push_back(shadow);
+            }
+        }
         for (int line : kAllLines) {
             CardList* pile = table->pileForLine(line);
             for (const auto& card : *pile) {
+                for (ShadowRenderTexture* shadow : shadows) {
+                    shadow->deleteNode(card);
+                }
                 card->removeFromParent();
             }
             pile->clear();
