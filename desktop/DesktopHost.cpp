@@ -1,0 +1,553 @@
+#include "desktop/DesktopHost.h"
+
+#include "desktop/JavaSide.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/app/GLView.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl/SdlAudioBackend.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/render/Image.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlImageCodec.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/sdl/SdlSubsystem.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace desktop {
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60;
+constexpr int kDefaultWidth = 720;
+constexpr int kDefaultHeight = 1280;
+constexpr std::uint32_t kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+// Touch ids of the three kinds of finger, so that they never take one another's place.
+constexpr std::intptr_t kMouseTouchId = -1;
+constexpr std::intptr_t kScriptTouchId = -2;
+
+enum TouchPhase { kBegin, kMove, kEnd };
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int) {
+    stopSignal = 1;
+}
+
+void installStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void say(const char* text) {
+    std::fprintf(stderr, "klondike: %s\n", text);
+}
+
+// 720 x 1280 made smaller, in proportion, until it fits the screen's usable area with room for
+// the title bar.
+void defaultWindowSize(int& width, int& height) {
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return;
+    }
+    const double fit =
+        std::min({1.0, usable.w * 0.96 / kDefaultWidth, usable.h * 0.92 / kDefaultHeight});
+    width = std::max(1, static_cast<int>(std::lround(kDefaultWidth * fit)));
+    height = std::max(1, static_cast<int>(std::lround(kDefaultHeight * fit)));
+}
+
+void applyContextAttributes() {
+    const engine::GLContextAttrs attrs = engine::GLView::getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attrs.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attrs.multisamplingCount);
+}
+
+} // namespace
+
+DesktopHost::DesktopHost(Options options, std::vector<ScriptCommand> commands)
+    : options(std::move(options))
+    , script(std::move(commands)) {}
+
+DesktopHost::~DesktopHost() {
+    // `run` tears everything down; this only covers a run that never started.
+    renderer.reset();
+    if (window) {
+        SDL_DestroyWindow(window);
+    }
+    if (videoAcquired) {
+        engine::sdl::SdlSubsystem::release(kVideo);
+    }
+}
+
+int DesktopHost::run(engine::Application& application) {
+    app = &application;
+    if (!start(application)) {
+        finish();
+        return 1;
+    }
+    runFrames();
+    finish();
+    return exitCode;
+}
+
+bool DesktopHost::start(engine::Application& application) {
+    engine::setMainThread();
+    // SIGINT and SIGTERM are ours from the start (not SDL's, not the Java VM's): they end the
+    // run at the next frame boundary through the background, like a close.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installStopSignals();
+
+    if (!options.dataDirectory.empty()) {
+        std::error_code error;
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(options.dataDirectory, error);
+        engine::FileUtils::getInstance()->setDataDirectory(error ? options.dataDirectory
+                                                                 : absolute.string());
+    }
+    application.setCurrentLanguage(options.language);
+
+    // SDL_mixer, or silence (the back end says why in one line).
+    engine::AudioEngine::setBackend(engine::sdl::SdlAudioBackend::create());
+    engine::ImageCodec::install(std::make_unique<engine::sdl::SdlImageCodec>());
+
+    // The surface attributes come before any surface exists.
+    application.initGLContextAttrs();
+    if (!startVideo()) {
+        return false;
+    }
+
+    director = engine::Director::getInstance();
+    engine::GLView* view = engine::GLView::create("klondike");
+    view->setFrameSize(static_cast<float>(surfaceWidth), static_cast<float>(surfaceHeight));
+    if (dpi > 0) {
+        view->setDPI(dpi);
+    }
+    director->setOpenGLView(view);
+    director->setRenderer(renderer.get());
+
+    startJava();
+
+    if (!application.applicationDidFinishLaunching()) {
+        say("the application refused to launch");
+        return false;
+    }
+    launched = true;
+    return true;
+}
+
+bool DesktopHost::startVideo() {
+    if (!options.headless) {
+        const char* reason = nullptr;
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            reason = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+        } else if (!(videoAcquired = engine::sdl::SdlSubsystem::acquire(kVideo))) {
+            reason = "no display (SDL cannot start its video)";
+        } else if (!openWindow()) {
+            reason = "no window could be opened";
+        }
+        if (!reason) {
+            return true;
+        }
+        std::fprintf(stderr, "klondike: %s; running headless\n", reason);
+    }
+    return openHeadless();
+}
+
+bool DesktopHost::openWindow() {
+    if (options.width && options.height) {
+        surfaceWidth = *options.width;
+        surfaceHeight = *options.height;
+    } else {
+        defaultWindowSize(surfaceWidth, surfaceHeight);
+    }
+    applyContextAttributes();
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window = SDL_CreateWindow("Klondike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              surfaceWidth, surfaceHeight, flags);
+    if (!window) {
+        // Attributes the display cannot meet should not cost the window.
+        SDL_GL_ResetAttributes();
+        window = SDL_CreateWindow("Klondike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  surfaceWidth, surfaceHeight, flags);
+    }
+    if (window) {
+        renderer = engine::sdl::SdlRenderer::createForWindow(window);
+    }
+    if (!renderer) {
+        if (window) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
+        return false;
+    }
+    const engine::Size output = renderer->getOutputSize();
+    surfaceWidth = static_cast<int>(output.width);
+    surfaceHeight = static_cast<int>(output.height);
+    float diagonal = 0;
+    float horizontal = 0;
+    float vertical = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &diagonal, &horizontal, &vertical) ==
+            0 &&
+        diagonal > 0) {
+        dpi = diagonal;
+    }
+    return true;
+}
+
+bool DesktopHost::openHeadless() {
+    surfaceWidth = options.width.value_or(kDefaultWidth);
+    surfaceHeight = options.height.value_or(kDefaultHeight);
+    renderer = engine::sdl::SdlRenderer::createHeadless(surfaceWidth, surfaceHeight);
+    if (!renderer) {
+        say("cannot make a drawing surface");
+        return false;
+    }
+    return true;
+}
+
+void DesktopHost::startJava() {
+    // Without a VM the run goes on: EmbeddedJvm has said why, and Java calls take their neutral
+    // results.
+    if (!JavaSide::start(JavaSide::defaultJarPath())) {
+        return;
+    }
+    JavaSide::setBannerEnabled(!options.noBanner);
+    JavaSide::setWindowSize(surfaceWidth, surfaceHeight);
+}
+
+void DesktopHost::runFrames() {
+    // A run with an end goes as fast as it can when nobody watches; a window, or a headless run
+    // that lasts until it is stopped, keeps to 60 frames a second.
+    const bool paced = window || (!options.frames && script.isEmpty());
+    const bool endsWithScript = !window && !options.frames && !script.isEmpty();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto frameTicks = static_cast<Uint64>(ticksPerSecond * kFrameSeconds);
+    Uint64 deadline = SDL_GetPerformanceCounter() + frameTicks;
+
+    while (!quitRequested) {
+        if (stopSignal) {
+            quit();
+            break;
+        }
+        pollEvents();
+        if (quitRequested) {
+            break;
+        }
+        script.atFrameBoundary(*this);
+        if (quitRequested || (endsWithScript && script.isFinished())) {
+            break;
+        }
+        director->mainLoop(kFrameSeconds);
+        presentIfDrawn();
+        ++frames;
+        if (options.frames && frames >= *options.frames) {
+            break;
+        }
+        if (paced) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (now < deadline) {
+                SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / ticksPerSecond));
+                deadline += frameTicks;
+            } else {
+                // Behind (a slow frame, a stopped process): start counting again from now
+                // rather than rushing frames to catch up.
+                deadline = now + frameTicks;
+            }
+        }
+    }
+}
+
+void DesktopHost::finish() {
+    for (const std::string& failure : script.getFailures()) {
+        say(failure.c_str());
+        exitCode = 1;
+    }
+    if (director && !options.screenshotPath.empty() && !saveScreenshot(options.screenshotPath)) {
+        exitCode = 1;
+    }
+    if (launched) {
+        enterBackground();
+    }
+    // The game flushes its own writes; this catches a value left unflushed.
+    engine::UserDefault::getInstance()->flush();
+
+    engine::Director::destroyInstance();
+    director = nullptr;
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::AutoreleasePool::getInstance().clear();
+    engine::AudioEngine::end();
+    renderer.reset();
+    if (window) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (videoAcquired) {
+        engine::sdl::SdlSubsystem::release(kVideo);
+        videoAcquired = false;
+    }
+    engine::ImageCodec::install(nullptr);
+}
+
+void DesktopHost::pollEvents() {
+    if (!window) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handleEvent(event);
+    }
+}
+
+void DesktopHost::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        quit();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const engine::Size output = renderer->getOutputSize();
+            surfaceSizeChanged(static_cast<int>(output.width), static_cast<int>(output.height));
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!inBackground) {
+                enterBackground();
+                minimised = true;
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            // Only a window that went away by being minimised comes back by being restored.
+            if (minimised) {
+                minimised = false;
+                enterForeground();
+            }
+            forceRedraw = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            forceRedraw = true;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            mouseDown = true;
+            sendTouch(kBegin, kMouseTouchId, toPixelsX(static_cast<float>(event.button.x)),
+                      toPixelsY(static_cast<float>(event.button.y)));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
+            sendTouch(kMove, kMouseTouchId, toPixelsX(static_cast<float>(event.motion.x)),
+                      toPixelsY(static_cast<float>(event.motion.y)));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && mouseDown &&
+            event.button.which != SDL_TOUCH_MOUSEID) {
+            mouseDown = false;
+            sendTouch(kEnd, kMouseTouchId, toPixelsX(static_cast<float>(event.button.x)),
+                      toPixelsY(static_cast<float>(event.button.y)));
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+            // Finger positions come as fractions of the window.
+            const int phase = event.type == SDL_FINGERDOWN ? kBegin
+                              : event.type == SDL_FINGERUP ? kEnd
+                                                           : kMove;
+            sendTouch(phase, static_cast<std::intptr_t>(event.tfinger.fingerId),
+                      event.tfinger.x * static_cast<float>(surfaceWidth),
+                      event.tfinger.y * static_cast<float>(surfaceHeight));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+float DesktopHost::toPixelsX(float windowX) const {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    return windowWidth > 0 ? windowX * static_cast<float>(surfaceWidth) / windowWidth : windowX;
+}
+
+float DesktopHost::toPixelsY(float windowY) const {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    return windowHeight > 0 ? windowY * static_cast<float>(surfaceHeight) / windowHeight : windowY;
+}
+
+void DesktopHost::sendTouch(int phase, std::intptr_t id, float x, float y) {
+    engine::GLView* view = director ? director->getOpenGLView() : nullptr;
+    if (!view) {
+        return;
+    }
+    switch (phase) {
+    case kBegin:
+        view->handleTouchesBegin(1, &id, &x, &y);
+        break;
+    case kMove:
+        view->handleTouchesMove(1, &id, &x, &y);
+        break;
+    default:
+        view->handleTouchesEnd(1, &id, &x, &y);
+        break;
+    }
+}
+
+void DesktopHost::surfaceSizeChanged(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == surfaceWidth && height == surfaceHeight)) {
+        return;
+    }
+    surfaceWidth = width;
+    surfaceHeight = height;
+    JavaSide::setWindowSize(width, height);
+    app->changeSurfaceSize(width, height);
+    // The application may have made a new view; it gets the screen's density too.
+    if (engine::GLView* view = director->getOpenGLView(); view && dpi > 0) {
+        view->setDPI(dpi);
+    }
+    forceRedraw = true;
+}
+
+void DesktopHost::presentIfDrawn() {
+    if (!window) {
+        return;
+    }
+    if (forceRedraw) {
+        forceRedraw = false;
+        director->drawScene();
+    }
+    if (director->getDrawnFrames() != presentedFrames) {
+        presentedFrames = director->getDrawnFrames();
+        renderer->present();
+    }
+}
+
+void DesktopHost::touchBegin(float x, float y) {
+    sendTouch(kBegin, kScriptTouchId, x, y);
+}
+
+void DesktopHost::touchMove(float x, float y) {
+    sendTouch(kMove, kScriptTouchId, x, y);
+}
+
+void DesktopHost::touchEnd(float x, float y) {
+    sendTouch(kEnd, kScriptTouchId, x, y);
+}
+
+bool DesktopHost::saveScreenshot(const std::string& file) {
+    // The picture as it stands, which is the last frame's: nothing changes between frames.
+    director->drawScene();
+    const engine::Image image = renderer->readPixels();
+    engine::ImageCodec* codec = engine::ImageCodec::get();
+    if (image.empty() || !codec || !codec->savePng(image, file)) {
+        std::fprintf(stderr, "klondike: cannot write the screenshot \"%s\"\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+void DesktopHost::resizeSurface(int width, int height) {
+    if (window) {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        // Surface pixels to window coordinates (they differ on high-density screens).
+        const double ratioX = surfaceWidth > 0 ? double(windowWidth) / surfaceWidth : 1;
+        const double ratioY = surfaceHeight > 0 ? double(windowHeight) / surfaceHeight : 1;
+        SDL_SetWindowSize(window, std::max(1, static_cast<int>(std::lround(width * ratioX))),
+                          std::max(1, static_cast<int>(std::lround(height * ratioY))));
+        // The window manager may take its time or refuse; its resize event then brings the size
+        // it settled on.
+        const engine::Size output = renderer->getOutputSize();
+        surfaceSizeChanged(static_cast<int>(output.width), static_cast<int>(output.height));
+        return;
+    }
+    if (width == surfaceWidth && height == surfaceHeight) {
+        return;
+    }
+    auto resized = engine::sdl::SdlRenderer::createHeadless(width, height);
+    if (!resized) {
+        say("cannot make a drawing surface of the new size; the old one stays");
+        return;
+    }
+    // The new surface first, then the old one goes (its textures move over as they are drawn).
+    director->setRenderer(resized.get());
+    renderer = std::move(resized);
+    surfaceSizeChanged(width, height);
+}
+
+void DesktopHost::enterBackground() {
+    if (inBackground) {
+        return;
+    }
+    inBackground = true;
+    if (mouseDown) {
+        // The finger cannot stay on a screen that went away.
+        mouseDown = false;
+        if (engine::GLView* view = director->getOpenGLView()) {
+            std::intptr_t id = kMouseTouchId;
+            float x = 0;
+            float y = 0;
+            view->handleTouchesCancel(1, &id, &x, &y);
+        }
+    }
+    app->enterBackground();
+}
+
+void DesktopHost::enterForeground() {
+    if (!inBackground) {
+        return;
+    }
+    inBackground = false;
+    minimised = false;
+    app->enterForeground();
+    forceRedraw = true;
+}
+
+void DesktopHost::quit() {
+    // Suspended first, exactly as when a phone closes the app.
+    enterBackground();
+    quitRequested = true;
+}
+
+} // namespace desktop

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "desktop/Options.h"
+#include "desktop/ScriptHost.h"
+#include "desktop/ScriptRunner.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+class Application;
+class Director;
+namespace sdl {
+class SdlRenderer;
+}
+} // namespace engine
+
+namespace desktop {
+
+// Hosts the engine on the Linux desktop, as a phone's engine hosts the game: it brings up the
+// services (data directory, language, sound, image codec, view, the Java VM), launches the
+// application, then runs frames of exactly 1/60 s until the run ends.
+//
+// A frame: window events and the play script at the frame boundary, one Director::mainLoop, and
+// in a window a present when the director drew (it draws only frames that differ from the last,
+// plus after expose and resize). Window frames are paced to 60 a second with SDL_Delay; headless
+// runs with an end (--frames or a script) go as fast as they can.
+//
+// Lifecycle as on a phone: a surface-size change for a resized window, background when it is
+// minimised, foreground when it is restored. Every way the run ends (closing the window, quit,
+// the last frame, SIGINT, SIGTERM) goes to the background first, so the game is suspended and
+// saved before the process exits.
+class DesktopHost : public ScriptHost {
+public:
+    DesktopHost(Options options, std::vector<ScriptCommand> script);
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // The whole run with `app` (not owned; it must outlive the call). Returns the process exit
+    // code: 0, or 1 when the program could not start or a screenshot could not be written.
+    int run(engine::Application& app);
+
+    const Options& getOptions() const { return options; }
+    bool isHeadless() const { return window == nullptr; }
+
+    // The play script's finger, surface and lifecycle; also used for the mouse and window.
+    void touchBegin(float x, float y) override;
+    void touchMove(float x, float y) override;
+    void touchEnd(float x, float y) override;
+    bool saveScreenshot(const std::string& file) override;
+    void resizeSurface(int width, int height) override;
+    void enterBackground() override;
+    void enterForeground() override;
+    void quit() override;
+
+private:
+    bool start(engine::Application& app);
+    bool startVideo();
+    bool openWindow();
+    bool openHeadless();
+    void startJava();
+    void runFrames();
+    void finish();
+
+    void pollEvents();
+    void handleEvent(const SDL_Event& event);
+    // Window coordinates to surface pixels (they differ on high-density screens).
+    float toPixelsX(float windowX) const;
+    float toPixelsY(float windowY) const;
+    void sendTouch(int phase, std::intptr_t id, float x, float y);
+    // The surface now measures width x height pixels: tells the app and the Java side.
+    void surfaceSizeChanged(int width, int height);
+    void presentIfDrawn();
+
+    Options options;
+    ScriptRunner script;
+    engine::Application* app = nullptr;   // not owned
+    engine::Director* director = nullptr; // the process's director; not owned
+    SDL_Window* window = nullptr;         // owned; null when headless
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer;
+    bool videoAcquired = false;
+    bool launched = false;
+
+    int surfaceWidth = 720;
+    int surfaceHeight = 1280;
+    float dpi = 0; // 0 when the screen does not say
+    bool inBackground = false;
+    bool minimised = false;
+    bool quitRequested = false;
+    bool mouseDown = false;
+    bool forceRedraw = false;
+    std::uint64_t presentedFrames = 0;
+    std::uint64_t frames = 0;
+    int exitCode = 0;
+};
+
+} // namespace desktop

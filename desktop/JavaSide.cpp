@@ -1,0 +1,44 @@
+#include "desktop/JavaSide.h"
+
+#include "engine/jni/EmbeddedJvm.h"
+#include "engine/jni/JavaBridge.h"
+
+#include <cstdlib>
+
+namespace desktop {
+namespace {
+
+constexpr const char* kDisplayClass = "quillmoss/desktop/DesktopDisplay";
+
+} // namespace
+
+std::string JavaSide::defaultJarPath() {
+    if (const char* path = std::getenv("KLONDIKE_JAVA_JAR"); path && *path) {
+        return path;
+    }
+    return KLONDIKE_JAVA_JAR;
+}
+
+bool JavaSide::start(const std::string& jarPath) {
+    // -Xrs: the VM leaves SIGINT and SIGTERM to the program, which goes to the background (and
+    // so saves the game) before it exits.
+    return engine::EmbeddedJvm::start(jarPath, {"-Xrs"});
+}
+
+bool JavaSide::isRunning() {
+    return engine::EmbeddedJvm::isRunning();
+}
+
+void JavaSide::setBannerEnabled(bool enabled) {
+    if (isRunning()) {
+        engine::JavaBridge::callStatic<void>(kDisplayClass, "setBannerEnabled", enabled);
+    }
+}
+
+void JavaSide::setWindowSize(int width, int height) {
+    if (isRunning()) {
+        engine::JavaBridge::callStatic<void>(kDisplayClass, "setWindowSize", width, height);
+    }
+}
+
+} // namespace desktop

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace desktop {
+
+// The app's Java side in this process: an embedded Java VM running the desktop jar, with the
+// activity object handed to the engine's Java bridge, and what the program tells the Java side
+// about its window. Main thread only.
+class JavaSide {
+public:
+    JavaSide() = delete;
+
+    // The jar this build made; $KLONDIKE_JAVA_JAR replaces it when set.
+    static std::string defaultJarPath();
+    // Starts the VM before the application launches. False, after one log line, when no VM can
+    // be started: the program runs on and every Java call takes its neutral result.
+    static bool start(const std::string& jarPath);
+    static bool isRunning();
+
+    // No banner at all (--no-banner): the Java side then reports an empty banner box.
+    static void setBannerEnabled(bool enabled);
+    // The window's size in pixels, which the banner box is measured in.
+    static void setWindowSize(int width, int height);
+};
+
+} // namespace desktop

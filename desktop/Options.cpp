@@ -1,0 +1,218 @@
+#include "desktop/Options.h"
+
+#include "desktop/SurfaceLimits.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace desktop {
+namespace {
+
+// About 193 days at 60 frames a second: any more is a typing mistake.
+constexpr std::uint64_t kMaxFrames = 1'000'000'000;
+
+// Only plain decimal digits: no sign, no spaces, no hexadecimal; false when out of 1..max.
+template <typename Number>
+bool parsePositive(std::string_view text, Number max, Number& out, bool allowZero = false) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
+        return false;
+    }
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > max ||
+        (value == 0 && !allowZero)) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parseSize(std::string_view text, int& width, int& height) {
+    const std::size_t cross = text.find_first_of("xX");
+    if (cross == std::string_view::npos) {
+        return false;
+    }
+    return parsePositive(text.substr(0, cross), kMaxSurfaceSide, width) &&
+           parsePositive(text.substr(cross + 1), kMaxSurfaceSide, height);
+}
+
+enum class Takes { Nothing, Value };
+
+struct OptionSpec {
+    std::string_view name;
+    Takes takes;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", Takes::Nothing},     {"--size", Takes::Value},       {"--data-dir", Takes::Value},
+    {"--lang", Takes::Value},       {"--headless", Takes::Nothing}, {"--frames", Takes::Value},
+    {"--screenshot", Takes::Value}, {"--script", Takes::Value},     {"--no-banner", Takes::Nothing},
+    {"--autoplay", Takes::Nothing}, {"--seed", Takes::Value},
+};
+
+const OptionSpec* findOption(std::string_view name) {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.name == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// Applies one option with its value; an empty return is success, else the reason.
+std::string apply(std::string_view name, const std::string& value, Options& options) {
+    if (name == "--size") {
+        int width = 0;
+        int height = 0;
+        if (!parseSize(value, width, height)) {
+            return "--size wants WIDTHxHEIGHT in pixels, each 1.." +
+                   std::to_string(kMaxSurfaceSide) + ", not \"" + value + "\"";
+        }
+        options.width = width;
+        options.height = height;
+    } else if (name == "--data-dir") {
+        if (value.empty()) {
+            return "--data-dir wants a directory";
+        }
+        options.dataDirectory = value;
+    } else if (name == "--lang") {
+        if (value == "en") {
+            options.language = engine::LanguageType::ENGLISH;
+        } else if (value == "jp") {
+            options.language = engine::LanguageType::JAPANESE;
+        } else if (value == "ch") {
+            options.language = engine::LanguageType::CHINESE;
+        } else {
+            return "--lang wants en, jp or ch, not \"" + value + "\"";
+        }
+    } else if (name == "--frames") {
+        std::uint64_t frames = 0;
+        if (!parsePositive(value, kMaxFrames, frames)) {
+            return "--frames wants a whole number of frames, 1.." + std::to_string(kMaxFrames) +
+                   ", not \"" + value + "\"";
+        }
+        options.frames = frames;
+    } else if (name == "--screenshot") {
+        if (value.empty()) {
+            return "--screenshot wants a file name";
+        }
+        options.screenshotPath = value;
+    } else if (name == "--script") {
+        if (value.empty()) {
+            return "--script wants a file name";
+        }
+        options.scriptPath = value;
+    } else if (name == "--seed") {
+        std::uint32_t seed = 0;
+        if (!parsePositive<std::uint32_t>(value, UINT32_MAX, seed, true)) {
+            return "--seed wants a whole number 0..4294967295, not \"" + value + "\"";
+        }
+        options.seed = seed;
+    } else if (name == "--headless") {
+        options.headless = true;
+    } else if (name == "--no-banner") {
+        options.noBanner = true;
+    } else if (name == "--autoplay") {
+        options.autoplay = true;
+    }
+    return {};
+}
+
+} // namespace
+
+LocaleEnvironment LocaleEnvironment::fromProcess() {
+    return {std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")};
+}
+
+engine::LanguageType languageFromEnvironment(const LocaleEnvironment& environment) {
+    for (const char* locale : {environment.lcAll, environment.lcMessages, environment.lang}) {
+        if (!locale || !*locale) {
+            continue;
+        }
+        switch (engine::Application::languageFromLocale(locale)) {
+        case engine::LanguageType::JAPANESE:
+            return engine::LanguageType::JAPANESE;
+        case engine::LanguageType::CHINESE:
+            return engine::LanguageType::CHINESE;
+        default:
+            return engine::LanguageType::ENGLISH;
+        }
+    }
+    return engine::LanguageType::ENGLISH;
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args,
+                           const LocaleEnvironment& environment) {
+    ParsedOptions result;
+    result.options.language = languageFromEnvironment(environment);
+    auto fail = [&result](std::string message) {
+        result.status = ParsedOptions::Status::Error;
+        result.message = std::move(message);
+        return result;
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const OptionSpec* spec = arg.starts_with("--") ? findOption(name) : nullptr;
+        if (!spec) {
+            return fail(arg.starts_with("-") ? "unknown option \"" + arg + "\""
+                                             : "unexpected argument \"" + arg + "\"");
+        }
+        std::string value;
+        if (spec->takes == Takes::Nothing) {
+            if (equals != std::string::npos) {
+                return fail(std::string(name) + " takes no value");
+            }
+        } else if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return fail(std::string(name) + " needs a value");
+        }
+        if (name == "--help") {
+            result.status = ParsedOptions::Status::Help;
+            return result;
+        }
+        if (std::string reason = apply(name, value, result.options); !reason.empty()) {
+            return fail(std::move(reason));
+        }
+    }
+    return result;
+}
+
+std::string usageText() {
+    return "Usage: klondike [OPTION]...\n"
+           "Klondike solitaire in a window; the mouse or a touch screen is the finger.\n"
+           "\n"
+           "  --size WxH          surface size in pixels (default 720x1280, scaled down to fit\n"
+           "                      the screen); the window can be resized\n"
+           "  --data-dir DIR      where the settings are kept (default the XDG data directory,\n"
+           "                      ~/.local/share/klondike)\n"
+           "  --lang en|jp|ch     device language (default from LC_ALL, LC_MESSAGES, LANG)\n"
+           "  --headless          no window: software rendering on an off-screen surface\n"
+           "  --frames N          run N frames of 1/60 s, then exit\n"
+           "  --screenshot FILE   save the last frame as PNG\n"
+           "  --script FILE       play the lines of FILE at frame boundaries (see below)\n"
+           "  --no-banner         the Java side reports no banner ad\n"
+           "  --autoplay          a player bot plays through real touches (with the table)\n"
+           "  --seed N            seed the deal with N instead of the time (with the table)\n"
+           "  --help              show this text and exit\n"
+           "\n"
+           "Script lines (coordinates in surface pixels, origin top-left; # starts a comment):\n"
+           "  tap X Y                      press and release\n"
+           "  drag X1 Y1 X2 Y2 [FRAMES]    press, move over FRAMES frames (default 10), release\n"
+           "  wait FRAMES                  let FRAMES frames pass\n"
+           "  screenshot FILE              save the current frame as PNG\n"
+           "  resize W H                   change the surface size\n"
+           "  background | foreground      leave or return to the app\n"
+           "  quit                         go to the background and exit\n"
+           "\n"
+           "Without a display the program runs headless. A headless run with a script and\n"
+           "without --frames ends when the script ends.\n";
+}
+
+} // namespace desktop

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/app/Application.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// What the command line asked of one run of `klondike`.
+struct Options {
+    // Surface pixels; unset: 720 x 1280 scaled down to fit the screen.
+    std::optional<int> width;
+    std::optional<int> height;
+    // Where the settings store lives; empty: the XDG data directory.
+    std::string dataDirectory;
+    // The device language the game sees.
+    engine::LanguageType language = engine::LanguageType::ENGLISH;
+    bool headless = false;
+    // Frames to run at 1/60 s before exiting; unset: until closed (or the script ends, headless).
+    std::optional<std::uint64_t> frames;
+    // The last frame is saved here as PNG when set.
+    std::string screenshotPath;
+    std::string scriptPath;
+    // The Java side then reports no banner, so the table keeps no band for one.
+    bool noBanner = false;
+    // For the table, which reads them once it runs here: the player bot, and a fixed deal seed
+    // in place of the time. Until then they are parsed and kept only.
+    bool autoplay = false;
+    std::optional<std::uint32_t> seed;
+};
+
+// The outcome of reading a command line.
+struct ParsedOptions {
+    enum class Status { Run, Help, Error };
+    Status status = Status::Run;
+    Options options;
+    // The reason for Error, in one line without the program name.
+    std::string message;
+};
+
+// The locale variables that decide the default language, as the environment has them (null:
+// unset). They are looked at in POSIX order: LC_ALL, then LC_MESSAGES, then LANG.
+struct LocaleEnvironment {
+    const char* lcAll = nullptr;
+    const char* lcMessages = nullptr;
+    const char* lang = nullptr;
+
+    static LocaleEnvironment fromProcess();
+};
+
+// Reads the arguments after the program name. Options take their value as the next argument or
+// after '=' ("--size 720x1280", "--size=720x1280"); a repeated option keeps its last value.
+ParsedOptions parseOptions(const std::vector<std::string>& args,
+                           const LocaleEnvironment& environment);
+
+// The language of the first locale variable that is set and not empty: Japanese for "ja...",
+// Chinese for "zh...", English for everything else.
+engine::LanguageType languageFromEnvironment(const LocaleEnvironment& environment);
+
+// The text `--help` prints.
+std::string usageText();
+
+} // namespace desktop

@@ -1,0 +1,38 @@
+// The desktop program: reads the command line and the play script, then hosts the game.
+#include "desktop/DesktopHost.h"
+#include "desktop/Options.h"
+#include "desktop/Script.h"
+#include "desktop/ShowcaseApp.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    desktop::ParsedOptions parsed =
+        desktop::parseOptions(args, desktop::LocaleEnvironment::fromProcess());
+    if (parsed.status == desktop::ParsedOptions::Status::Help) {
+        std::fputs(desktop::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.status == desktop::ParsedOptions::Status::Error) {
+        std::fprintf(stderr, "klondike: %s\nTry 'klondike --help' for the options.\n",
+                     parsed.message.c_str());
+        return 2;
+    }
+
+    // The whole script is checked before anything starts.
+    std::vector<desktop::ScriptCommand> script;
+    if (!parsed.options.scriptPath.empty()) {
+        std::string error;
+        if (!desktop::Script::load(parsed.options.scriptPath, script, error)) {
+            std::fprintf(stderr, "klondike: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    desktop::ShowcaseApp app;
+    desktop::DesktopHost host(std::move(parsed.options), std::move(script));
+    return host.run(app);
+}

@@ -1,0 +1,254 @@
+// Runs the real `klondike` program as a player or a script would, and checks what it leaves
+// behind: its exit code, its messages and the frames it saved.
+#include "engine/render/Image.h"
+#include "engine/render/sdl/SdlImageCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1; // -1 when killed by a signal or timed out
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+int countLines(const std::string& text, const std::string& part) {
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// Each test runs the program in a scratch directory of its own, with its own settings store.
+class KlondikeRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir =
+            fs::temp_directory_path() / ("klondike_run_" + std::to_string(::getpid()) + "_" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) {
+            fs::remove_all(dir);
+        }
+    }
+
+    // `environment` entries are set (or unset, for a null value) in the program's environment.
+    // `whileRunning` is called every 20 ms with the program's pid and its messages so far.
+    ProgramRun run(std::vector<std::string> args,
+            const std::vector<std::pair<std::string, const char*>>& environment = {},
+            const std::function<void(pid_t, const std::string&)>& whileRunning = {},
+            const std::string& program = KLONDIKE_BINARY) {
+        args.insert(args.begin(), program);
+        const fs::path outPath = dir / "stdout.txt";
+        const fs::path errPath = dir / "stderr.txt";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0) {
+                ::_exit(126);
+            }
+            ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            for (const auto& [key, value] : environment) {
+                value ? ::setenv(key.c_str(), value, 1) : ::unsetenv(key.c_str());
+            }
+            std::vector<char*> argv;
+            for (std::string& arg : args) {
+                argv.push_back(arg.data());
+            }
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ProgramRun result;
+        int status = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "klondike did not end within 120 s";
+                break;
+            }
+            if (whileRunning) {
+                whileRunning(pid, readFile(errPath));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (WIFEXITED(status)) {
+            result.exitCode = WEXITSTATUS(status);
+        }
+        result.out = readFile(outPath);
+        result.err = readFile(errPath);
+        return result;
+    }
+
+    void writeScript(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    }
+
+    // The saved frame, decoded; empty when it is missing or not a PNG.
+    engine::Image loadPng(const std::string& name) {
+        const std::string bytes = readFile(dir / name);
+        engine::Image image;
+        engine::sdl::SdlImageCodec().decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                            image);
+        return image;
+    }
+
+    static std::size_t colourCount(const engine::Image& image) {
+        std::set<std::uint32_t> colours;
+        for (std::size_t i = 0; i + 3 < image.pixels.size() && colours.size() < 1000; i += 4) {
+            colours.insert(image.pixels[i] | image.pixels[i + 1] << 8 | image.pixels[i + 2] << 16);
+        }
+        return colours.size();
+    }
+
+    fs::path dir;
+};
+
+constexpr const char* kBackgroundLine = "applicationDidEnterBackground";
+
+TEST_F(KlondikeRunTest, AHeadlessRunSavesItsLastFrameAndGoesToTheBackgroundOnce) {
+    const ProgramRun r =
+        run({"--headless", "--frames", "120", "--screenshot", "last.png", "--data-dir", "data"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const engine::Image shot = loadPng("last.png");
+    EXPECT_EQ(shot.width, 720);
+    EXPECT_EQ(shot.height, 1280);
+    EXPECT_GT(colourCount(shot), 1u) << "the frame is one flat colour";
+    // The end of the run suspends the app, as a phone does before the process goes.
+    EXPECT_EQ(countLines(r.err, kBackgroundLine), 1) << r.err;
+}
+
+TEST_F(KlondikeRunTest, AHeadlessScriptPlaysToItsEndWithResizeAndLifecycle) {
+    writeScript("play.txt", "# resize mid-game, leave and come back\n"
+                            "wait 2\n"
+                            "screenshot before.png\n"
+                            "resize 300 500\n"
+                            "wait 1\n"
+                            "screenshot after.png\n"
+                            "background\n"
+                            "foreground\n"
+                            "tap 150 250\n"
+                            "drag 20 400 280 100 4\n");
+    const ProgramRun r =
+        run({"--headless", "--size", "360x640", "--script", "play.txt", "--data-dir", "data"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const engine::Image before = loadPng("before.png");
+    EXPECT_EQ(before.width, 360);
+    EXPECT_EQ(before.height, 640);
+    const engine::Image after = loadPng("after.png");
+    EXPECT_EQ(after.width, 300);
+    EXPECT_EQ(after.height, 500);
+    EXPECT_GT(colourCount(after), 1u) << "nothing drawn after the resize";
+    // Once by the script, once more at the end, after it came back.
+    EXPECT_EQ(countLines(r.err, kBackgroundLine), 2) << r.err;
+}
+
+TEST_F(KlondikeRunTest, ABadScriptLineStopsTheRunBeforeItsFirstLine) {
+    writeScript("bad.txt", "screenshot early.png\nwait 1\ntap 1\n");
+    const ProgramRun r = run({"--headless", "--script", "bad.txt", "--data-dir", "data"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("script:3:"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "early.png"));
+}
+
+TEST_F(KlondikeRunTest, BadCommandLinesAndHelpAnswerAtOnce) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        bool onStdout;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, true, "--screenshot"},
+        {{"--frames", "0"}, 2, false, "--frames"},
+        {{"--lang", "de"}, 2, false, "\"de\""},
+        {{"--script", "missing.txt"}, 2, false, "missing.txt"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.front();
+        EXPECT_NE((c.onStdout ? r.out : r.err).find(c.mentions), std::string::npos)
+            << c.args.front() << ": " << r.out << r.err;
+    }
+}
+
+TEST_F(KlondikeRunTest, WithoutADisplayOrAJavaSideItRunsOnHeadless) {
+    const ProgramRun r = run(
+        {"--frames", "2", "--size", "200x300", "--screenshot", "shot.png", "--data-dir", "data"},
+        {{"DISPLAY", nullptr},
+         {"WAYLAND_DISPLAY", nullptr},
+         {"KLONDIKE_JAVA_JAR", "/nonexistent/klondike.jar"}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countLines(r.err, "running headless"), 1) << r.err;
+    EXPECT_EQ(countLines(r.err, "/nonexistent/klondike.jar"), 1) << r.err;
+    const engine::Image shot = loadPng("shot.png");
+    EXPECT_EQ(shot.width, 200);
+    EXPECT_EQ(shot.height, 300);
+}
+
+TEST_F(KlondikeRunTest, SigtermEndsAnOpenEndedRunThroughTheBackground) {
+    bool sent = false;
+    const ProgramRun r =
+        run({"--headless", "--size", "200x300", "--data-dir", "data"}, {},
+            [&sent](pid_t pid, const std::string& err) {
+                if (!sent && err.find("applicationDidFinishLaunching") != std::string::npos) {
+                    ::kill(pid, SIGTERM);
+                    sent = true;
+                }
+            });
+    ASSERT_TRUE(sent) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countLines(r.err, kBackgroundLine), 1) << r.err;
+}
+
+TEST_F(KlondikeRunTest, AWindowFitsTheScreenAndPresentsFrames) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const ProgramRun r = run({"-a", "-s", "-screen 0 1280x1024x24", KLONDIKE_BINARY, "--frames", "30",
+                       "--screenshot", "window.png", "--data-dir", "data"},
+                      {}, {}, "xvfb-run");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("headless"), std::string::npos) << r.err;
+    const engine::Image shot = loadPng("window.png");
+    // 720 x 1280 does not fit a 1024-pixel screen: it is made smaller, keeping its shape.
+    ASSERT_GT(shot.height, 0);
+    EXPECT_LT(shot.height, 1024);
+    EXPECT_NEAR(shot.width, shot.height * 720.0 / 1280.0, 1.0);
+    EXPECT_GT(colourCount(shot), 1u);
+}
+
+} // namespace

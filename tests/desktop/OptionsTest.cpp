@@ -1,0 +1,127 @@
+#include "desktop/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using desktop::LocaleEnvironment;
+using desktop::Options;
+using desktop::ParsedOptions;
+using engine::LanguageType;
+
+ParsedOptions parse(const std::vector<std::string>& args, LocaleEnvironment env = {}) {
+    return desktop::parseOptions(args, env);
+}
+
+TEST(OptionsTest, EveryOptionIsReadIntoTheRunsSettings) {
+    const ParsedOptions parsed =
+        parse({"--size", "540x960", "--data-dir", "/tmp/k", "--lang", "jp", "--headless",
+               "--frames", "120", "--screenshot", "shot.png", "--script", "play.txt", "--no-banner",
+               "--autoplay", "--seed", "4294967295"});
+    ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
+    const Options& o = parsed.options;
+    EXPECT_EQ(o.width, 540);
+    EXPECT_EQ(o.height, 960);
+    EXPECT_EQ(o.dataDirectory, "/tmp/k");
+    EXPECT_EQ(o.language, LanguageType::JAPANESE);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120u);
+    EXPECT_EQ(o.screenshotPath, "shot.png");
+    EXPECT_EQ(o.scriptPath, "play.txt");
+    EXPECT_TRUE(o.noBanner);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.seed, 4294967295u);
+}
+
+TEST(OptionsTest, NothingGivenMeansAWindowThatRunsUntilClosed) {
+    const ParsedOptions parsed = parse({});
+    ASSERT_EQ(parsed.status, ParsedOptions::Status::Run);
+    const Options& o = parsed.options;
+    EXPECT_FALSE(o.width.has_value());
+    EXPECT_FALSE(o.frames.has_value());
+    EXPECT_FALSE(o.seed.has_value());
+    EXPECT_FALSE(o.headless || o.noBanner || o.autoplay);
+    EXPECT_TRUE(o.dataDirectory.empty() && o.screenshotPath.empty() && o.scriptPath.empty());
+}
+
+TEST(OptionsTest, ValuesMayFollowAnEqualsSignAndTheLastRepeatWins) {
+    const ParsedOptions parsed =
+        parse({"--size=300X500", "--frames=1", "--frames", "7", "--lang=ch", "--seed=0"});
+    ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
+    EXPECT_EQ(parsed.options.width, 300);
+    EXPECT_EQ(parsed.options.height, 500);
+    EXPECT_EQ(parsed.options.frames, 7u);
+    EXPECT_EQ(parsed.options.language, LanguageType::CHINESE);
+    EXPECT_EQ(parsed.options.seed, 0u);
+}
+
+TEST(OptionsTest, HelpWinsOverWhatFollowsIt) {
+    EXPECT_EQ(parse({"--headless", "--help", "--bogus"}).status, ParsedOptions::Status::Help);
+    const std::string usage = desktop::usageText();
+    for (const char* option : {"--size", "--data-dir", "--lang", "--headless", "--frames",
+                               "--screenshot", "--script", "--no-banner", "--autoplay", "--seed"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+struct BadArguments {
+    std::vector<std::string> args;
+    const char* named; // what the message must mention
+};
+
+class BadOptionsTest : public testing::TestWithParam<BadArguments> {};
+
+TEST_P(BadOptionsTest, AreRefusedWithAReason) {
+    const ParsedOptions parsed = parse(GetParam().args);
+    EXPECT_EQ(parsed.status, ParsedOptions::Status::Error);
+    EXPECT_NE(parsed.message.find(GetParam().named), std::string::npos) << parsed.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadOptionsTest,
+    testing::Values(
+        BadArguments{{"--bogus"}, "--bogus"}, BadArguments{{"-h"}, "-h"},
+        BadArguments{{"stray"}, "stray"}, BadArguments{{"--size"}, "--size"},
+        BadArguments{{"--size", "720"}, "720"}, BadArguments{{"--size", "0x100"}, "0x100"},
+        BadArguments{{"--size", "-720x1280"}, "-720x1280"},
+        BadArguments{{"--size", "720x1280px"}, "720x1280px"},
+        BadArguments{{"--size", "16385x100"}, "16385x100"},
+        BadArguments{{"--frames", "0"}, "--frames"}, BadArguments{{"--frames", "-5"}, "-5"},
+        BadArguments{{"--frames", "10.5"}, "10.5"}, BadArguments{{"--frames", " 10"}, "--frames"},
+        BadArguments{{"--frames", "99999999999999999999"}, "--frames"},
+        BadArguments{{"--lang", "fr"}, "fr"}, BadArguments{{"--lang", "EN"}, "EN"},
+        BadArguments{{"--seed", "4294967296"}, "4294967296"},
+        BadArguments{{"--seed", "0x10"}, "0x10"}, BadArguments{{"--data-dir", ""}, "--data-dir"},
+        BadArguments{{"--screenshot="}, "--screenshot"},
+        BadArguments{{"--headless=yes"}, "--headless"},
+        BadArguments{{"--frames", "10", "--script"}, "--script"}));
+
+struct LocaleCase {
+    LocaleEnvironment env;
+    LanguageType expected;
+};
+
+class DefaultLanguageTest : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(DefaultLanguageTest, ComesFromTheFirstLocaleVariableSet) {
+    EXPECT_EQ(parse({}, GetParam().env).options.language, GetParam().expected);
+    // An explicit --lang overrides the environment.
+    EXPECT_EQ(parse({"--lang", "en"}, GetParam().env).options.language, LanguageType::ENGLISH);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefaultLanguageTest,
+    testing::Values(LocaleCase{{nullptr, nullptr, "ja_JP.UTF-8"}, LanguageType::JAPANESE},
+                    LocaleCase{{nullptr, nullptr, "zh_TW"}, LanguageType::CHINESE},
+                    LocaleCase{{nullptr, nullptr, "fr_FR.UTF-8"}, LanguageType::ENGLISH},
+                    LocaleCase{{nullptr, nullptr, "C"}, LanguageType::ENGLISH},
+                    LocaleCase{{nullptr, nullptr, nullptr}, LanguageType::ENGLISH},
+                    // LC_ALL over LC_MESSAGES over LANG; empty ones do not count.
+                    LocaleCase{{"zh_CN.UTF-8", "ja_JP", "en_US"}, LanguageType::CHINESE},
+                    LocaleCase{{"", "ja_JP", "zh_CN"}, LanguageType::JAPANESE},
+                    LocaleCase{{"en_GB", nullptr, "ja_JP"}, LanguageType::ENGLISH}));
+
+} // namespace
