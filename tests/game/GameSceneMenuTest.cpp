@@ -1,0 +1,145 @@
+#include "TablePlay.h"
+#include "app/LocalizedString.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "ui/TableWindow.h"
+
+namespace table_testing {
+namespace {
+
+namespace SK = SettingsKeys;
+
+class MenuTest : public PlayFixture {
+protected:
+    engine::Node* panel() const { return table->getChildByTag(GameScene::kMenuPanelTag); }
+
+    // The button of that id, in the bar or on the panel.
+    engine::MenuItemSprite* button(int id) const {
+        for (engine::Node* holder : {static_cast<engine::Node*>(table), panel()}) {
+            for (engine::Node* child : holder->getChildren()) {
+                if (auto* menu = dynamic_cast<engine::Menu*>(child)) {
+                    for (engine::MenuItem* item : menu->getItems()) {
+                        if (item->getTag() == id) {
+                            return dynamic_cast<engine::MenuItemSprite*>(item);
+                        }
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    TableWindow* openPopup() {
+        auto* popup = TableWindow::create(200, 200);
+        popup->setPosition(360, 640);
+        table->addChild(popup, GameScene::kPopupZ, GameScene::kPopupTag);
+        return popup;
+    }
+    bool isOpen(TableWindow* popup) const { return popup->getTag() == GameScene::kPopupTag; }
+};
+
+TEST_F(MenuTest, TheBarHoldsSixLabelledButtonsAndAClosedPanel) {
+    startScene(40);
+    const float w = kWidth;
+    const float x0 = 0.09f * w;
+    const char* keys[] = {"t_menu", "t_newgame", "t_theme", "t_score", "t_set", "t_undo"};
+    for (int id = 1; id <= 6; ++id) {
+        engine::MenuItemSprite* item = button(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_FLOAT_EQ(item->getPositionX(), x0 + static_cast<float>(id - 1) * (w - 2 * x0) / 5);
+        EXPECT_FLOAT_EQ(item->getPositionY(), 40);
+        EXPECT_EQ(item->getAnchorPoint(), engine::Vec2(0.5f, 0));
+        EXPECT_NE(item->getNormalImage(), item->getSelectedImage());
+        engine::Label* label = nullptr;
+        for (engine::Node* child : item->getChildren()) {
+            if (auto* l = dynamic_cast<engine::Label*>(child)) {
+                label = l;
+            }
+        }
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_EQ(label->getString(), LocalizedString(keys[id - 1], nullptr));
+        EXPECT_EQ(label->getPosition(), engine::Vec2(50, 4));
+        // Menu and undo are always there; the four others live on the panel.
+        const bool onBar = id == 1 || id == 6;
+        EXPECT_EQ(item->getParent()->getParent(),
+                  onBar ? static_cast<engine::Node*>(table) : panel())
+            << id;
+    }
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->getLocalZOrder(), GameScene::kMenuPanelZ);
+    EXPECT_EQ(button(1)->getParent()->getLocalZOrder(), GameScene::kMenuBarZ);
+    EXPECT_EQ(panel()->getContentSize(), engine::Size(w, 40 + 112));
+    EXPECT_EQ(panel()->getPosition(), engine::Vec2(0, -8));
+    EXPECT_EQ(panel()->getOpacity(), 0);
+}
+
+TEST_F(MenuTest, MenuButtonSlidesThePanelOpenAndClosedWithItsSounds) {
+    takePlayedSounds();
+    table->handleMenuItem(1);
+    stepFor(0.2f);
+    EXPECT_EQ(panel()->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(panel()->getOpacity(), TableWindow::getDefaultColor().a);
+    EXPECT_EQ(button(2)->getParent()->getOpacity(), 255);
+    EXPECT_TRUE(SK::read(SK::menu_up));
+    EXPECT_EQ(takePlayedSounds(), std::vector<std::string>{"sei_ge_sui01.mp3"});
+
+    table->handleMenuItem(1);
+    stepFor(0.2f);
+    EXPECT_EQ(panel()->getPosition(), engine::Vec2(0, -8));
+    EXPECT_EQ(panel()->getOpacity(), 0);
+    EXPECT_FALSE(SK::read(SK::menu_up));
+    EXPECT_EQ(takePlayedSounds(), std::vector<std::string>{"spo_ge_toranpu_dasu03.mp3"});
+
+    // A new table shows the panel as it was last left.
+    table->handleMenuItem(1);
+    startScene();
+    EXPECT_EQ(panel()->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(panel()->getOpacity(), TableWindow::getDefaultColor().a);
+}
+
+// Buttons of a closed panel do nothing; the button of the open popup keeps it; any other button
+// closes it first.
+TEST_F(MenuTest, ButtonsCloseThePopupExceptWhereTheyMustNot) {
+    TableWindow* popup = openPopup();
+    for (int id : {2, 3, 4, 5}) {
+        table->handleMenuItem(id);
+        EXPECT_TRUE(isOpen(popup)) << id << " on the closed panel";
+    }
+    table->handleMenuItem(1);
+    EXPECT_FALSE(isOpen(popup));
+
+    popup = openPopup();
+    table->handleMenuItem(5);
+    EXPECT_FALSE(isOpen(popup));
+    popup = openPopup();
+    table->handleMenuItem(5);
+    EXPECT_TRUE(isOpen(popup)) << "the same button again";
+    table->handleMenuItem(4);
+    EXPECT_FALSE(isOpen(popup));
+    stepFor(0.3f);
+    EXPECT_EQ(popup->getParent(), nullptr);
+}
+
+TEST_F(MenuTest, UndoButtonClosesThePopupAndTakesTheLastMoveBack) {
+    restartWith(false, true, false);
+    settle();
+    setTable("0: s13\nstock: [h5]\n");
+    tapStock();
+    settle();
+    ASSERT_EQ(table->getHistoryCount(), 1);
+    TableWindow* popup = openPopup();
+    takePlayedSounds();
+
+    // A real tap on the button, a little above its bottom edge.
+    const engine::Vec2 at = button(6)->getPosition() + engine::Vec2(0, 20);
+    tap(at);
+    EXPECT_FALSE(isOpen(popup));
+    EXPECT_EQ(table->getHistoryCount(), 0);
+    EXPECT_EQ(tableText(), "0: s13\nstock: [h5]\n");
+    const auto sounds = takePlayedSounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "spo_ge_toranpu_dasu03.mp3"), sounds.end());
+}
+
+} // namespace
+} // namespace table_testing

@@ -1,0 +1,170 @@
+#include "TablePlay.h"
+#include "engine/events/Touch.h"
+#include "ui/TableWindow.h"
+
+namespace table_testing {
+namespace {
+
+class TouchTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        // Automatic moves would blur what the touch itself did.
+        restartWith(false, true, false);
+        settle();
+    }
+
+    // The scene's begin handler's answer for a touch at `p` (scene point).
+    bool claims(engine::Vec2 p) {
+        engine::RefPtr<engine::Touch> touch(new engine::Touch());
+        touch->release();
+        touch->setTouchInfo(9, p, p);
+        return table->onTouchBegan(touch, nullptr);
+    }
+};
+
+TEST_F(TouchTest, TapSendsASingleCardHomeBeforeAnyTableauPile) {
+    setTable("0: [c9] h2\n1: s3\n12: h1\n");
+    tap(card("h2"));
+    settle();
+    EXPECT_EQ(tableText(), "0: c9\n1: s3\n12: h1 h2\n");
+    EXPECT_EQ(table->getHistoryCount(), 1);
+    // The turned card is recorded under the move's own number.
+    EXPECT_EQ(card("h2")->checkLastHistory(0), 0);
+    EXPECT_EQ(card("c9")->checkLastHistory(0), 14);
+}
+
+TEST_F(TouchTest, TapOnTheSecondCardOfARunMovesTheRunToTheFirstTakingPile) {
+    // Alone, h2 would go home.
+    setTable("0: s13\n3: h2 c1\n4: c3\n5: s3\n12: h1\n");
+    tap(card("h2"));
+    settle();
+    EXPECT_EQ(tableText(), "0: s13\n4: c3 h2 c1\n5: s3\n12: h1\n");
+    EXPECT_EQ(table->getHistoryCount(), 1);
+}
+
+TEST_F(TouchTest, DropOnAPileThatTakesTheRunMovesIt) {
+    setTable("0: [c5] h8 c7\n1: s9\n2: d9\n");
+    drag(card("h8"), dropPointFor(1));
+    settle();
+    EXPECT_EQ(tableText(), "0: c5\n1: s9 h8 c7\n2: d9\n");
+    EXPECT_EQ(table->getHistoryCount(), 1);
+    EXPECT_EQ(card("c5")->checkLastHistory(0), 14);
+    for (const char* code : {"h8", "c7"}) {
+        EXPECT_EQ(card(code)->getPosition(), table->getCardPos(card(code))) << code;
+        EXPECT_EQ(card(code)->getLocalZOrder(), GameScene::kRestingCardZ) << code;
+    }
+}
+
+// A quick drag is judged by where it ends, not by its time: this run would go to pile 1 if it
+// were tapped, but dropped where no pile takes it, it goes back and nothing counts.
+TEST_F(TouchTest, QuickDragAwayFromItsStartIsADropAndOnNoPileItGoesBack) {
+    setTable("0: [c5] h8 c7\n1: s9\n");
+    const Snapshot before = snapshot();
+    const engine::Vec2 between = (dropPointFor(2) + dropPointFor(3)) * 0.5f;
+    drag(card("h8"), between);
+    settle();
+    EXPECT_EQ(differences(before), "");
+    EXPECT_EQ(table->getHistoryCount(), 0);
+}
+
+TEST_F(TouchTest, TouchesThatPickNothingUpAreNotClaimed) {
+    setTable("0: [c5] [d7] h8\n1: d9 h6\n2: s13\n");
+    struct Case {
+        const char* what;
+        engine::Vec2 at;
+    };
+    const engine::Vec2 faceDown = pointOn(card("c5"));
+    const engine::Vec2 sameColour = pointOn(card("d9"));
+    const engine::Vec2 empty(table->getLinePos(5).x, table->getLinePos(5).y - 300);
+    for (const Case& c : {Case{"face-down card", faceDown},
+                          Case{"covered by its colour", sameColour}, Case{"empty table", empty}}) {
+        EXPECT_FALSE(claims(c.at)) << c.what;
+        EXPECT_TRUE(table->getMovingCards().empty()) << c.what;
+    }
+    EXPECT_TRUE(claims(pointOn(card("h8"))));
+    EXPECT_EQ(table->getMovingCards().size(), 1u);
+}
+
+TEST_F(TouchTest, StockTapWithStockAndWasteEmptyChangesNothing) {
+    setTable("0: s13\n");
+    takePlayedSounds();
+    EXPECT_FALSE(claims(table->getChildByTag(GameScene::kStockTapAreaTag)->getPosition()));
+    step(30);
+    EXPECT_EQ(tableText(), "0: s13\n");
+    EXPECT_EQ(table->getHistoryCount(), 0);
+    EXPECT_TRUE(takePlayedSounds().empty());
+}
+
+TEST_F(TouchTest, TouchOutsideAnOpenPopupOnlyClosesIt) {
+    setTable("0: s13\n");
+    auto* popup = TableWindow::create(200, 200);
+    ASSERT_NE(popup, nullptr);
+    popup->setPosition(360, 400);
+    table->addChild(popup, GameScene::kPopupZ, GameScene::kPopupTag);
+
+    EXPECT_FALSE(claims(engine::Vec2(360, 400)));
+    EXPECT_EQ(popup->getTag(), GameScene::kPopupTag) << "a touch inside belongs to the popup";
+
+    EXPECT_FALSE(claims(pointOn(card("s13"))));
+    EXPECT_NE(popup->getTag(), GameScene::kPopupTag);
+    EXPECT_TRUE(table->getMovingCards().empty());
+    stepFor(0.3f);
+    EXPECT_EQ(popup->getParent(), nullptr);
+}
+
+// The system takes the finger away mid-drag: the cards go back to their places and rest there,
+// as after a drop on no pile.
+TEST_F(TouchTest, CancelledDragPutsTheCardsBack) {
+    setTable("0: [c5] h8 c7\n1: s9\n");
+    const Snapshot before = snapshot();
+    const engine::Vec2 start = pointOn(card("h8"));
+    touchBegin(start);
+    step();
+    touchMove(start + engine::Vec2(150, -200));
+    step();
+    ASSERT_NE(card("h8")->getPosition(), before.places.at("h8"));
+    float x = start.x + 150, y = kHeight - (start.y - 200);
+    intptr_t id = 1;
+    view->handleTouchesCancel(1, &id, &x, &y);
+    settle();
+    EXPECT_EQ(differences(before), "");
+    EXPECT_EQ(table->getHistoryCount(), 0);
+    for (const char* code : {"h8", "c7"}) {
+        EXPECT_EQ(card(code)->getLocalZOrder(), GameScene::kRestingCardZ) << code;
+    }
+}
+
+// A card still on its way (here to the waste) stops where it is and follows the finger.
+TEST_F(TouchTest, CardPickedUpWhileTravellingFollowsTheFinger) {
+    setTable("0: s13\nstock: [h5]\n");
+    tapStock();
+    // Most of the way to the waste, clear of the stock's tap area.
+    step(12);
+    CardSprite* h5 = card("h5");
+    ASSERT_TRUE(h5->getMoving());
+    const engine::Vec2 grabbed = h5->getPosition();
+    touchBegin(grabbed);
+    step();
+    touchMove(grabbed + engine::Vec2(0, -300));
+    step(30);
+    EXPECT_EQ(h5->getPosition(), grabbed + engine::Vec2(0, -300));
+    touchEnd(grabbed + engine::Vec2(0, -300));
+    settle();
+    EXPECT_EQ(h5->getPosition(), table->getCardPos(h5));
+}
+
+TEST_F(TouchTest, EveryTouchOnACardBringsThePlayTimeTotalUpToDate) {
+    setTable("0: [c5] h8\n1: s9\n");
+    stepFor(2.0f);
+    tap(card("h8"));
+    EXPECT_FLOAT_EQ(SettingsKeys::read(SettingsKeys::alltime), table->getPlayTime());
+    stepFor(1.5f);
+    tap(card("s9"));
+    // Only the time since the last touch is added.
+    EXPECT_FLOAT_EQ(SettingsKeys::read(SettingsKeys::alltime), table->getPlayTime());
+    EXPECT_GT(table->getPlayTime(), 3.0f);
+}
+
+} // namespace
+} // namespace table_testing
