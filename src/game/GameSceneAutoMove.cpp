@@ -226,7 +226,9 @@ void GameScene::runClearAction(CardSprite* card, float delay) {
     runAction(engine::Sequence::create(
         engine::DelayTime::create(delay), engine::CallFunc::create([this, flying] {
             flying->setLocalZOrder(flying->getVal() - flying->getSuit() + 9);
-            movingShadowLayer->addNode(flying);
+            if (movingShadowLayer != nullptr) {
+                movingShadowLayer->addNode(flying);
+            }
         })));
 }
 
