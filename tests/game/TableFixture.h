@@ -167,7 +167,6 @@ public:
     // Replaces every card of the table by the cards of the picture, each placed at once at its
     // place, with no history; the old cards leave the scene and its shadow layers. The move
     // counter is left as it is.
-
     void setTable(const std::string& picture) {
         std::vector<ShadowRenderTexture*> shadows;
         for (engine::Node* child : table->getChildren()) {
