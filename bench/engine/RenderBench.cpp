@@ -1,7 +1,8 @@
 // The cost of drawing one frame of the card table at 720 x 1280 on SDL's software renderer (the
 // headless run and the slowest device path): a covering background and 60 card sprites from one
-// atlas, all axis-aligned or with a few turned as they are while flying off at the win; and the
-// same frame with the shadow layer's off-screen pass redrawing every card.
+// atlas, all axis-aligned or with a few turned as they are while flying off at the win; the same
+// frame with the shadow layer's off-screen pass redrawing every card; and a still table showing
+// its two shadow layers.
 
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
@@ -134,6 +135,32 @@ void BM_TableFrameWithShadowPass(benchmark::State& state) {
     Director::destroyInstance();
 }
 BENCHMARK(BM_TableFrameWithShadowPass)->Unit(benchmark::kMillisecond);
+
+// A still table: both shadow layers show the pictures of their last pass, one quad each.
+void BM_TableFrameWithStillShadows(benchmark::State& state) {
+    Director::getInstance();
+    Table table = makeTable(0);
+    for (const Vec2& place :
+         {Vec2(kWidth * 0.505f, kHeight * 0.497f), Vec2(kWidth * 0.511f, kHeight * 0.494f)}) {
+        RenderTexture* shadow = RenderTexture::create(kWidth, kHeight);
+        shadow->getSprite()->setColor(Color3B::BLACK);
+        shadow->getSprite()->setOpacity(70);
+        shadow->setPosition(place);
+        shadow->beginWithClear(table.renderer.get(), 0, 0, 0, 0);
+        for (Sprite* card : table.cards) {
+            card->visit(table.renderer.get(), AffineTransform::identity());
+        }
+        shadow->end();
+        table.root->addChild(shadow, -1);
+    }
+    for (auto _ : state) {
+        drawFrame(table);
+    }
+    table = Table();
+    AutoreleasePool::getInstance().clear();
+    Director::destroyInstance();
+}
+BENCHMARK(BM_TableFrameWithStillShadows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

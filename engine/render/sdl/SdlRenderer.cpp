@@ -163,32 +163,33 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
 }
 
 void SdlRenderer::destroyHandle(void* handle) {
-    dropScaledCopies(asTexture(handle));
+    dropPreparedCopies(asTexture(handle));
+    targetVersions.erase(asTexture(handle));
     SDL_DestroyTexture(asTexture(handle));
 }
 
-std::size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
-    std::size_t h = std::hash<const void*>()(k.texture);
-    for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) {
+std::size_t SdlRenderer::PreparedKeyHash::operator()(const PreparedKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.texture) ^ std::hash<std::uint64_t>()(k.version);
+    const std::uint32_t rgba = (std::uint32_t{k.color.r} << 24) | (std::uint32_t{k.color.g} << 16) |
+                               (std::uint32_t{k.color.b} << 8) | k.color.a;
+    for (std::uint64_t v :
+         {std::uint64_t(k.x), std::uint64_t(k.y), std::uint64_t(k.w), std::uint64_t(k.h),
+          std::uint64_t(k.width), std::uint64_t(k.height), std::uint64_t(rgba)}) {
         h = h * 1000003u ^ static_cast<std::size_t>(v);
     }
     return h;
 }
 
-SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* texture, const ScaledKey& key) {
-    // A render target's picture changes under the same handle: never keep a copy of it.
-    int access = SDL_TEXTUREACCESS_TARGET;
-    if (SDL_QueryTexture(texture, nullptr, &access, nullptr, nullptr) != 0 ||
-        access != SDL_TEXTUREACCESS_STATIC) {
-        return nullptr;
-    }
-    if (auto it = scaledCopies.find(key); it != scaledCopies.end()) {
+SDL_Texture* SdlRenderer::preparedCopy(const PreparedKey& key) {
+    if (auto it = preparedCopies.find(key); it != preparedCopies.end()) {
         it->second.lastUsed = frameNumber;
         return it->second.texture;
     }
-    // Bounded: a frame of the table needs a few dozen; past this, draw scaled as SDL does.
-    constexpr std::size_t kMaxCopies = 512;
-    if (scaledCopies.size() >= kMaxCopies) {
+    // Bounded: a frame of the table needs a few dozen copies and two screenfuls; past this,
+    // draw as SDL does.
+    constexpr std::size_t kMaxBytes = std::size_t{96} << 20;
+    const std::size_t bytes = static_cast<std::size_t>(key.width) * key.height * 4;
+    if (preparedBytes + bytes > kMaxBytes) {
         return nullptr;
     }
     SDL_Texture* copy = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET,
@@ -197,26 +198,28 @@ SDL_Texture* SdlRenderer::scaledCopy(SDL_Texture* texture, const ScaledKey& key)
         return nullptr;
     }
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(texture, &scaleMode);
+    SDL_GetTextureScaleMode(key.texture, &scaleMode);
     {
         const TargetDetour detour(renderer, copy);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        // A plain copy writes the tinted texels, alpha included, over the new texture.
+        SDL_SetTextureColorMod(key.texture, key.color.r, key.color.g, key.color.b);
+        SDL_SetTextureAlphaMod(key.texture, key.color.a);
+        SDL_SetTextureBlendMode(key.texture, SDL_BLENDMODE_NONE);
         const SDL_Rect src{key.x, key.y, key.w, key.h};
-        SDL_RenderCopy(renderer, texture, &src, nullptr);
+        SDL_RenderCopy(renderer, key.texture, &src, nullptr);
     }
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(copy, scaleMode);
-    scaledCopies.emplace(key, ScaledCopy{copy, frameNumber});
+    preparedCopies.emplace(key, PreparedCopy{copy, bytes, frameNumber});
+    preparedBytes += bytes;
     return copy;
 }
 
-void SdlRenderer::dropScaledCopies(SDL_Texture* source) {
-    for (auto it = scaledCopies.begin(); it != scaledCopies.end();) {
+void SdlRenderer::dropPreparedCopies(SDL_Texture* source) {
+    for (auto it = preparedCopies.begin(); it != preparedCopies.end();) {
         if (it->first.texture == source) {
             SDL_DestroyTexture(it->second.texture);
-            it = scaledCopies.erase(it);
+            preparedBytes -= it->second.bytes;
+            it = preparedCopies.erase(it);
         } else {
             ++it;
         }
@@ -224,6 +227,9 @@ void SdlRenderer::dropScaledCopies(SDL_Texture* source) {
 }
 
 void SdlRenderer::bindTarget(void* handle) {
+    if (handle) {
+        ++targetVersions[asTexture(handle)]; // its picture may change from here on
+    }
     if (SDL_SetRenderTarget(renderer, asTexture(handle)) != 0) {
         logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot bind a target: %s",
                  SDL_GetError());
@@ -250,21 +256,29 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
                            bool opaque) {
     SDL_Texture* t = asTexture(handle);
     const SDL_Rect src = toTexelRect(source);
+    const SDL_Rect* from = &src;
     const SDL_FRect dst{destination.x, destination.y, destination.w, destination.h};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     const int width = static_cast<int>(std::lround(destination.w));
     const int height = static_cast<int>(std::lround(destination.h));
-    // Scaled copies go through a copy at the drawn size when it is a sane one.
-    if (software && flip == 0 && !quarterTurn && (width != src.w || height != src.h) && width > 0 &&
-        height > 0 && width <= 4096 && height <= 4096) {
-        if (SDL_Texture* copy = scaledCopy(t, {t, src.x, src.y, src.w, src.h, width, height})) {
+    const bool tinted = color != Color4B::WHITE;
+    if (software && flip == 0 && !quarterTurn && (tinted || width != src.w || height != src.h) &&
+        width > 0 && height > 0 && width <= 4096 && height <= 4096) {
+        auto version = targetVersions.find(t);
+        const PreparedKey key{t,     version == targetVersions.end() ? 0 : version->second,
+                              src.x, src.y,
+                              src.w, src.h,
+                              width, height,
+                              color};
+        if (SDL_Texture* copy = preparedCopy(key)) {
             t = copy;
+            from = nullptr;
+            color = Color4B::WHITE;
         }
     }
     SDL_SetTextureColorMod(t, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t, color.a);
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : toSdl(blend));
-    const SDL_Rect* from = t == asTexture(handle) ? &src : nullptr;
     if (flip == 0 && !quarterTurn) {
         SDL_RenderCopyF(renderer, t, from, &dst);
         return;
@@ -324,10 +338,11 @@ bool SdlRenderer::readTargetPixels(Image& out) {
 void SdlRenderer::flush() {
     SDL_RenderFlush(renderer);
     ++frameNumber;
-    for (auto it = scaledCopies.begin(); it != scaledCopies.end();) {
+    for (auto it = preparedCopies.begin(); it != preparedCopies.end();) {
         if (it->second.lastUsed + 2 < frameNumber) {
             SDL_DestroyTexture(it->second.texture);
-            it = scaledCopies.erase(it);
+            preparedBytes -= it->second.bytes;
+            it = preparedCopies.erase(it);
         } else {
             ++it;
         }

@@ -56,31 +56,38 @@ protected:
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
 
-    // SDL's software renderer blends scaled copies texel by texel, several times slower than
-    // unscaled ones, and stretches a picture that overhangs the target into a temporary surface
-    // first. A picture drawn at the same size frame after frame (a card at the table's scale, the
-    // covering background) is therefore scaled once into a texture of its own and copied unscaled
-    // from then on; copies not used for two frames are dropped.
-    struct ScaledKey {
+    // SDL's software renderer has fast unscaled, untinted blits, but blends scaled or tinted
+    // copies texel by texel in generic code (a full-screen shadow tinted at opacity 70 costs
+    // fifteen times an untinted one), and stretches a picture that overhangs the target through
+    // a temporary surface. A picture drawn the same way frame after frame (a card at the table's
+    // scale, the covering background, a shadow layer's texture) is therefore prepared once: scaled
+    // and tinted into a texture of its own, which is then blended plain. Copies unused for two
+    // frames are dropped; a render target's copies are keyed by how often it was drawn into.
+    struct PreparedKey {
         SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;      // of the source's picture
         int x = 0, y = 0, w = 0, h = 0; // source texels
         int width = 0, height = 0;      // drawn size in device pixels
-        bool operator==(const ScaledKey&) const = default;
+        Color4B color;                  // tint and opacity baked in
+        bool operator==(const PreparedKey&) const = default;
     };
-    struct ScaledKeyHash {
-        std::size_t operator()(const ScaledKey& k) const;
+    struct PreparedKeyHash {
+        std::size_t operator()(const PreparedKey& k) const;
     };
-    struct ScaledCopy {
+    struct PreparedCopy {
         SDL_Texture* texture = nullptr; // owned
-        std::uint64_t lastUsed = 0;     // frame number
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0; // frame number
     };
-    SDL_Texture* scaledCopy(SDL_Texture* texture, const ScaledKey& key);
-    void dropScaledCopies(SDL_Texture* source);
+    SDL_Texture* preparedCopy(const PreparedKey& key);
+    void dropPreparedCopies(SDL_Texture* source);
 
     SDL_Renderer* renderer = nullptr; // owned
     SDL_Surface* surface = nullptr;   // owned; headless only
     bool software = false;
-    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaledCopies;
+    std::unordered_map<PreparedKey, PreparedCopy, PreparedKeyHash> preparedCopies;
+    std::size_t preparedBytes = 0;
+    std::unordered_map<SDL_Texture*, std::uint64_t> targetVersions; // bumped at every bind
     std::uint64_t frameNumber = 0;
 };
 

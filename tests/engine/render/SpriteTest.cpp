@@ -132,9 +132,16 @@ TEST_P(SpritePixelTest, ColourAndCascadedOpacityTintThePicture) {
     faded->addChild(child);
     root->addChild(faded);
 
-    const Image frame = drawFrame(root, kBlack);
+    Image frame = drawFrame(root, kBlack);
     EXPECT_TRUE(colorNear(at(frame, 50, 100), {100, 50, 25, 255}));
     EXPECT_TRUE(colorNear(at(frame, 150, 100), {128, 128, 128, 255}));
+
+    // The next frame shows the new values, not a picture prepared for the old ones.
+    tinted->setColor(Color3B{0, 255, 0});
+    faded->setOpacity(255);
+    frame = drawFrame(root, kBlack);
+    EXPECT_TRUE(colorNear(at(frame, 50, 100), {0, 128, 0, 255}));
+    EXPECT_TRUE(colorNear(at(frame, 150, 100), kWhite));
 }
 
 TEST_P(SpritePixelTest, AdditiveBlendingBrightensWhatIsBelow) {
