@@ -24,9 +24,10 @@ class MenuItem;
 class Menu : public Layer {
 public:
     static Menu* create();
-    // The items in order; the list stops at the first null.
+    // The items in order (any menu-item pointers); the list stops at the first null, so a
+    // trailing nullptr is allowed.
     template <typename... More>
-    static Menu* create(MenuItem* item, More*... more) {
+    static Menu* create(MenuItem* item, More... more) {
         std::vector<MenuItem*> items{item, static_cast<MenuItem*>(more)...};
         return createWithArray(untilFirstNull(items));
     }

@@ -167,15 +167,14 @@ TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
 }
 
 TEST_F(MenuTest, HorizontalAlignmentLaysItemsOutWithPadding) {
-    Menu* row = Menu::create();
-    const float widths[] = {100, 60, 40};
     std::vector<MenuItem*> items;
-    for (float w : widths) {
+    for (float width : {100, 60, 40}) {
         MenuItem* item = MenuItem::create();
-        item->setContentSize(Size(w, 20));
-        row->addChild(item);
+        item->setContentSize(Size(width, 20));
         items.push_back(item);
     }
+    Menu* row = Menu::create(items[0], items[1], items[2], nullptr);
+    ASSERT_EQ(row->getItems(), items);
     items[2]->setScale(2); // 80 wide on the row
     items[1]->setAnchorPoint(Vec2(0, 0));
 
