@@ -9,10 +9,12 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
+#include "engine/render/FontBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlFontBackend.h"
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/render/sdl/SdlSubsystem.h"
@@ -31,6 +33,7 @@
 namespace desktop {
 namespace {
 
+constexpr const char* kLogTag = "klondike";
 constexpr float kFrameSeconds = 1.0f / 60;
 constexpr int kDefaultWidth = 720;
 constexpr int kDefaultHeight = 1280;
@@ -134,6 +137,7 @@ bool DesktopHost::start(engine::Application& application) {
     // SDL_mixer, or silence (the back end says why in one line).
     engine::AudioEngine::setBackend(engine::sdl::SdlAudioBackend::create());
     engine::ImageCodec::install(std::make_unique<engine::sdl::SdlImageCodec>());
+    engine::FontBackend::install(engine::sdl::SdlFontBackend::create());
 
     // The surface attributes come before any surface exists.
     application.initGLContextAttrs();
@@ -283,6 +287,11 @@ void DesktopHost::runFrames() {
 }
 
 void DesktopHost::finish() {
+    if (director) {
+        engine::logPrint(engine::LogPriority::Debug, kLogTag,
+                         "DesktopHost: %llu frames run, %llu drawn", (unsigned long long)frames,
+                         (unsigned long long)director->getDrawnFrames());
+    }
     for (const std::string& failure : script.getFailures()) {
         say(failure.c_str());
         exitCode = 1;
@@ -311,6 +320,7 @@ void DesktopHost::finish() {
         engine::sdl::SdlSubsystem::release(kVideo);
         videoAcquired = false;
     }
+    engine::FontBackend::install(nullptr);
     engine::ImageCodec::install(nullptr);
 }
 
@@ -454,7 +464,10 @@ void DesktopHost::presentIfDrawn() {
     }
     if (forceRedraw) {
         forceRedraw = false;
-        director->drawScene();
+        // The frame may have drawn already; a second picture of the same state adds nothing.
+        if (director->getDrawnFrames() == presentedFrames) {
+            director->drawScene();
+        }
     }
     if (director->getDrawnFrames() != presentedFrames) {
         presentedFrames = director->getDrawnFrames();

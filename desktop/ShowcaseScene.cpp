@@ -1,12 +1,17 @@
 #include "desktop/ShowcaseScene.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/MenuItemLabel.h"
 #include "engine/nodes/NinePatchSprite.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -21,6 +26,8 @@ namespace {
 constexpr const char* kCardAtlas = "cards-compressor.plist";
 constexpr const char* kBackground = "nbg1-compressor.jpg";
 constexpr const char* kPanel = "window256white.png";
+constexpr const char* kFont = "rounded-x-mplus-2p-regular.ttf";
+constexpr const char* kParticles = "particle_clear.plist";
 constexpr float kPi = 3.14159265f;
 
 // Drawing order, back to front.
@@ -29,6 +36,7 @@ constexpr int kZShadow = 0;
 constexpr int kZCards = 1;
 constexpr int kZPanel = 10;
 constexpr int kZTraveller = 20;
+constexpr int kZParticles = 30;
 
 struct CardPicture {
     const char* face;
@@ -42,6 +50,19 @@ constexpr CardPicture kFan[] = {
     {"s11.png", "ura1.png", false}, {"h7.png", "ura2.png", false}, {"c9.png", "ura3.png", false},
     {"d10.png", "ura4.png", true},
 };
+
+// The device language, named in its own script.
+std::string languageName() {
+    const engine::Application* app = engine::Application::getInstance();
+    switch (app ? app->getCurrentLanguage() : engine::LanguageType::ENGLISH) {
+    case engine::LanguageType::JAPANESE:
+        return "日本語";
+    case engine::LanguageType::CHINESE:
+        return "中文";
+    default:
+        return "English";
+    }
+}
 
 constexpr float kFlipSeconds = 0.12f;
 constexpr float kTravelSeconds = 1.2f;
@@ -72,6 +93,7 @@ bool ShowcaseScene::init() {
     addFan();
     addPanel();
     addTraveller();
+    addCelebration();
     listenForTaps();
     return true;
 }
@@ -148,6 +170,34 @@ void ShowcaseScene::addPanel() {
     panel->setColor({250, 246, 236});
     panel->setOpacity(225);
     addChild(panel, kZPanel);
+
+    // Text in the game's font, left in the panel; the device language in its own script. Sizes
+    // are for a 720 x 1280 screen and shrink with narrower or lower ones.
+    const engine::Size inside = panel->getContentSize();
+    const float unit = std::min(visible.width / 720, visible.height / 1280);
+    engine::Label* title = engine::Label::createWithTTF("Klondike", kFont, 60 * unit);
+    title->setAnchorPoint({0, 0.5f});
+    title->setPosition(28 * unit, inside.height * 0.66f);
+    title->setTextColor({40, 90, 50, 255});
+    title->enableShadow({0, 0, 0, 60}, {2, -2}, 2);
+    panel->addChild(title);
+    // Wrapped inside the panel, whatever the window's width.
+    engine::Label* hint = engine::Label::createWithTTF(
+        languageName() + " - tap a card to turn it, or the table to send the ace there.", kFont,
+        21 * unit, {inside.width - 60 * unit, 0});
+    hint->setAnchorPoint({0, 0.5f});
+    hint->setPosition(30 * unit, inside.height * 0.27f);
+    hint->setTextColor({70, 70, 70, 255});
+    panel->addChild(hint);
+
+    // A menu item that plays the opening again.
+    engine::Label* againText = engine::Label::createWithTTF("Again", kFont, 34 * unit);
+    againText->setTextColor({40, 90, 50, 255});
+    auto* again = engine::MenuItemLabel::create(againText, [this](engine::MenuItem*) { replay(); });
+    engine::Menu* menu = engine::Menu::create(again, nullptr);
+    menu->setContentSize({0, 0});
+    menu->setPosition(inside.width - 80 * unit, inside.height * 0.66f);
+    panel->addChild(menu);
 }
 
 void ShowcaseScene::addTraveller() {
@@ -157,15 +207,40 @@ void ShowcaseScene::addTraveller() {
     traveller = engine::Sprite::createWithSpriteFrameName("s1.png");
     traveller->setScale(cardScale * 0.8f);
     const engine::Vec2 left = origin + engine::Vec2(visible.width * 0.2f, visible.height * 0.13f);
-    const engine::Vec2 right = origin + engine::Vec2(visible.width * 0.8f, visible.height * 0.13f);
     traveller->setPosition(left);
     addChild(traveller, kZTraveller);
     shadowCasters.push_back(traveller);
-    // A few eased trips, then the scene comes to rest.
+    runOpeningTrips();
+}
+
+void ShowcaseScene::runOpeningTrips() {
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Vec2 left = origin + engine::Vec2(visible.width * 0.2f, visible.height * 0.13f);
+    const engine::Vec2 right = origin + engine::Vec2(visible.width * 0.8f, visible.height * 0.13f);
+    // A few eased trips from wherever the card is, then the scene comes to rest.
+    traveller->stopAllActions();
     auto* there = engine::EaseSineInOut::create(engine::MoveTo::create(kTravelSeconds, right));
     auto* back = engine::EaseSineInOut::create(engine::MoveTo::create(kTravelSeconds, left));
     traveller->runAction(
         engine::Repeat::create(engine::Sequence::create(there, back), kOpeningRoundTrips));
+}
+
+void ShowcaseScene::addCelebration() {
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    celebration = engine::ParticleSystem::create(kParticles);
+    celebration->setPosition(origin + engine::Vec2(visible.width / 2, visible.height * 0.84f));
+    addChild(celebration, kZParticles);
+}
+
+void ShowcaseScene::replay() {
+    if (celebration) {
+        celebration->resetSystem();
+    }
+    runOpeningTrips();
 }
 
 void ShowcaseScene::listenForTaps() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace engine {
+class ParticleSystem;
 class RenderTexture;
 class Sprite;
 class Touch;
@@ -17,9 +18,10 @@ namespace desktop {
 // real data files. The table background covers the screen; cards from the card atlas are fanned
 // out, some face up and some face down, over a shadow made the way the table makes its own (the
 // cards drawn into a render texture shown black at opacity 70, a little offset); a nine-patch
-// panel; one card that travels to show actions. A tap on a fanned card flips it; a tap anywhere
-// else sends the travelling card there. Once its opening moves are over the scene is still, so
-// a window showing it costs next to nothing.
+// panel with labels in the game's font and a menu item; the win's sparkles; one card that
+// travels to show actions. A tap on a fanned card flips it; a tap anywhere else sends the
+// travelling card there; "Again" plays the sparkles and the trips once more. Once its opening moves
+// are over the scene is still, so a window showing it costs next to nothing.
 class ShowcaseScene : public engine::Scene {
 public:
     // Autoreleased; laid out for the director's visible area.
@@ -53,14 +55,19 @@ private:
     void addPanel();
     void addFan();
     void addTraveller();
+    void addCelebration();
+    void runOpeningTrips();
+    // Plays the opening again: the sparkles and the travelling card's trips.
+    void replay();
     void addShadow();
     void listenForTaps();
     void onTap(const engine::Vec2& scenePoint);
 
     std::vector<FannedCard> fanned;
-    engine::Sprite* traveller = nullptr;      // retained by the scene graph
-    engine::RenderTexture* shadow = nullptr;  // retained by the scene graph
-    std::vector<engine::Node*> shadowCasters; // retained by the scene graph
+    engine::Sprite* traveller = nullptr;           // retained by the scene graph
+    engine::RenderTexture* shadow = nullptr;       // retained by the scene graph
+    engine::ParticleSystem* celebration = nullptr; // retained by the scene graph
+    std::vector<engine::Node*> shadowCasters;      // retained by the scene graph
     float cardScale = 1;
 };
 
