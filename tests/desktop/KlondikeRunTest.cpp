@@ -65,9 +65,9 @@ protected:
     // `environment` entries are set (or unset, for a null value) in the program's environment.
     // `whileRunning` is called every 20 ms with the program's pid and its messages so far.
     ProgramRun run(std::vector<std::string> args,
-            const std::vector<std::pair<std::string, const char*>>& environment = {},
-            const std::function<void(pid_t, const std::string&)>& whileRunning = {},
-            const std::string& program = KLONDIKE_BINARY) {
+                   const std::vector<std::pair<std::string, const char*>>& environment = {},
+                   const std::function<void(pid_t, const std::string&)>& whileRunning = {},
+                   const std::string& program = KLONDIKE_BINARY) {
         args.insert(args.begin(), program);
         const fs::path outPath = dir / "stdout.txt";
         const fs::path errPath = dir / "stderr.txt";
@@ -205,6 +205,13 @@ TEST_F(KlondikeRunTest, BadCommandLinesAndHelpAnswerAtOnce) {
     }
 }
 
+TEST_F(KlondikeRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const ProgramRun r = run({"--headless", "--frames", "1", "--size", "64x64", "--screenshot",
+                              "no/such/dir/shot.png", "--data-dir", "data"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("no/such/dir/shot.png"), std::string::npos) << r.err;
+}
+
 TEST_F(KlondikeRunTest, WithoutADisplayOrAJavaSideItRunsOnHeadless) {
     const ProgramRun r = run(
         {"--frames", "2", "--size", "200x300", "--screenshot", "shot.png", "--data-dir", "data"},
@@ -238,9 +245,9 @@ TEST_F(KlondikeRunTest, AWindowFitsTheScreenAndPresentsFrames) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    const ProgramRun r = run({"-a", "-s", "-screen 0 1280x1024x24", KLONDIKE_BINARY, "--frames", "30",
-                       "--screenshot", "window.png", "--data-dir", "data"},
-                      {}, {}, "xvfb-run");
+    const ProgramRun r = run({"-a", "-s", "-screen 0 1280x1024x24", KLONDIKE_BINARY, "--frames",
+                              "30", "--screenshot", "window.png", "--data-dir", "data"},
+                             {}, {}, "xvfb-run");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("headless"), std::string::npos) << r.err;
     const engine::Image shot = loadPng("window.png");
