@@ -16,8 +16,15 @@ struct Color4B {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr Color4B() = default;
     constexpr Color4B(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
-        : r(r), g(g), b(b), a(a) {}
-    constexpr Color4B(Color3B c, std::uint8_t a) : r(c.r), g(c.g), b(c.b), a(a) {}
+        : r(r)
+        , g(g)
+        , b(b)
+        , a(a) {}
+    constexpr Color4B(Color3B c, std::uint8_t a)
+        : r(c.r)
+        , g(c.g)
+        , b(c.b)
+        , a(a) {}
     constexpr bool operator==(const Color4B&) const = default;
 
     static const Color4B WHITE;
@@ -29,9 +36,16 @@ struct Color4B {
 struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr Color4F() = default;
-    constexpr Color4F(float r, float g, float b, float a) : r(r), g(g), b(b), a(a) {}
+    constexpr Color4F(float r, float g, float b, float a)
+        : r(r)
+        , g(g)
+        , b(b)
+        , a(a) {}
     constexpr explicit Color4F(Color4B c)
-        : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
+        : r(c.r / 255.0f)
+        , g(c.g / 255.0f)
+        , b(c.b / 255.0f)
+        , a(c.a / 255.0f) {}
     constexpr bool operator==(const Color4F&) const = default;
     Color4B toColor4B() const;
 };

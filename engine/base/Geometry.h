@@ -12,7 +12,9 @@ struct Vec2 {
     float y = 0;
 
     constexpr Vec2() = default;
-    constexpr Vec2(float x, float y) : x(x), y(y) {}
+    constexpr Vec2(float x, float y)
+        : x(x)
+        , y(y) {}
 
     constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
@@ -37,7 +39,9 @@ struct Size {
     float height = 0;
 
     constexpr Size() = default;
-    constexpr Size(float width, float height) : width(width), height(height) {}
+    constexpr Size(float width, float height)
+        : width(width)
+        , height(height) {}
 
     constexpr Size operator*(float s) const { return {width * s, height * s}; }
     constexpr Size operator/(float s) const { return {width / s, height / s}; }
@@ -56,8 +60,11 @@ struct Rect {
 
     constexpr Rect() = default;
     constexpr Rect(float x, float y, float width, float height)
-        : origin(x, y), size(width, height) {}
-    constexpr Rect(Vec2 origin, Size size) : origin(origin), size(size) {}
+        : origin(x, y)
+        , size(width, height) {}
+    constexpr Rect(Vec2 origin, Size size)
+        : origin(origin)
+        , size(size) {}
 
     constexpr float getMinX() const { return origin.x; }
     constexpr float getMidX() const { return origin.x + size.width * 0.5f; }
@@ -124,8 +131,8 @@ struct AffineTransform {
 
     // this * other: apply `other` first, then this.
     constexpr AffineTransform operator*(const AffineTransform& o) const {
-        return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-                b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
 
     // The inverse; identity when the transform is singular (a node scaled to zero).
@@ -135,8 +142,8 @@ struct AffineTransform {
             return identity();
         }
         const float inv = 1.0f / det;
-        return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv,
-                (b * tx - a * ty) * inv};
+        return {
+            d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }
 
     // True when the transform keeps edges axis-aligned (only scaling, flips and translation).

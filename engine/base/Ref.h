@@ -34,13 +34,16 @@ template <typename T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* object) : ptr(object) { // NOLINT(google-explicit-constructor): pointer-like
+    RefPtr(T* object)
+        : ptr(object) { // NOLINT(google-explicit-constructor): pointer-like
         if (ptr) {
             ptr->retain();
         }
     }
-    RefPtr(const RefPtr& other) : RefPtr(other.ptr) {}
-    RefPtr(RefPtr&& other) noexcept : ptr(std::exchange(other.ptr, nullptr)) {}
+    RefPtr(const RefPtr& other)
+        : RefPtr(other.ptr) {}
+    RefPtr(RefPtr&& other) noexcept
+        : ptr(std::exchange(other.ptr, nullptr)) {}
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(RefPtr other) noexcept {

@@ -19,14 +19,22 @@ public:
     enum class Type { Null, Boolean, Integer, Float, Double, String, Vector, Map };
 
     Value() = default;
-    Value(bool v) : data(v) {}
-    Value(int v) : data(v) {}
-    Value(float v) : data(v) {}
-    Value(double v) : data(v) {}
-    Value(const char* v) : data(std::string(v ? v : "")) {}
-    Value(std::string v) : data(std::move(v)) {}
-    Value(ValueVector v) : data(std::move(v)) {}
-    Value(ValueMap v) : data(std::move(v)) {}
+    Value(bool v)
+        : data(v) {}
+    Value(int v)
+        : data(v) {}
+    Value(float v)
+        : data(v) {}
+    Value(double v)
+        : data(v) {}
+    Value(const char* v)
+        : data(std::string(v ? v : "")) {}
+    Value(std::string v)
+        : data(std::move(v)) {}
+    Value(ValueVector v)
+        : data(std::move(v)) {}
+    Value(ValueMap v)
+        : data(std::move(v)) {}
 
     Type getType() const { return static_cast<Type>(data.index()); }
     bool isNull() const { return getType() == Type::Null; }
@@ -43,8 +51,7 @@ public:
     bool operator==(const Value&) const = default;
 
 private:
-    std::variant<std::monostate, bool, int, float, double, std::string, ValueVector, ValueMap>
-        data;
+    std::variant<std::monostate, bool, int, float, double, std::string, ValueVector, ValueMap> data;
 };
 
 } // namespace engine

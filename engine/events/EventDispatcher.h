@@ -24,7 +24,7 @@ public:
     EventDispatcher();
     ~EventDispatcher() override;
 
-    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node); // retained
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);   // retained
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority); // retained
     EventListenerCustom* addCustomEventListener(const std::string& eventName,
                                                 std::function<void(class EventCustom*)> callback);

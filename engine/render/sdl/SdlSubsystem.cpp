@@ -10,9 +10,8 @@ namespace engine::sdl {
 namespace {
 
 // One count per subsystem bit we hand out.
-constexpr std::array<std::uint32_t, 5> kSubsystems = {SDL_INIT_TIMER, SDL_INIT_AUDIO,
-                                                      SDL_INIT_VIDEO, SDL_INIT_EVENTS,
-                                                      SDL_INIT_GAMECONTROLLER};
+constexpr std::array<std::uint32_t, 5> kSubsystems = {
+    SDL_INIT_TIMER, SDL_INIT_AUDIO, SDL_INIT_VIDEO, SDL_INIT_EVENTS, SDL_INIT_GAMECONTROLLER};
 std::array<int, kSubsystems.size()> counts{};
 
 } // namespace

@@ -10,8 +10,8 @@ using engine::Vec2;
 
 TEST(GeometryTest, InverseUndoesATransformWithRotationScaleAndTranslation) {
     const float angle = 0.7f;
-    const AffineTransform rotate{std::cos(angle), std::sin(angle), -std::sin(angle),
-                                 std::cos(angle), 0, 0};
+    const AffineTransform rotate{
+        std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0};
     const AffineTransform t =
         AffineTransform::translation(30, -12) * rotate * AffineTransform::scaling(2, 0.5f);
     const Vec2 p(13, 7);

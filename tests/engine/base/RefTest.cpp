@@ -1,5 +1,6 @@
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
+
+#include "engine/base/AutoreleasePool.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,8 @@ namespace {
 // Counts its own destruction so tests can see exactly when the last reference goes.
 class Tracked : public engine::Ref {
 public:
-    explicit Tracked(int& destroyed) : destroyed(destroyed) {}
+    explicit Tracked(int& destroyed)
+        : destroyed(destroyed) {}
     ~Tracked() override { ++destroyed; }
 
 private:
@@ -49,7 +51,9 @@ TEST(RefTest, ObjectsAutoreleasedWhileDrainingWaitForTheNextDrain) {
     // Releasing the first object autoreleases a second one, as a destructor may do.
     class Chained : public engine::Ref {
     public:
-        Chained(int& destroyed, engine::Ref* next) : destroyed(destroyed), next(next) {}
+        Chained(int& destroyed, engine::Ref* next)
+            : destroyed(destroyed)
+            , next(next) {}
         ~Chained() override {
             ++destroyed;
             next->autorelease();
