@@ -113,6 +113,10 @@ int DesktopHost::run(engine::Application& application) {
         finish();
         return 1;
     }
+    if (options.autoplay) {
+        autoPlayer = std::make_unique<AutoPlayer>();
+        drawOnDemand = !window;
+    }
     runFrames();
     finish();
     return exitCode;
@@ -247,8 +251,12 @@ void DesktopHost::startJava() {
 void DesktopHost::runFrames() {
     // A run with an end goes as fast as it can when nobody watches; a window, or a headless run
     // that lasts until it is stopped, keeps to 60 frames a second.
-    const bool paced = window || (!options.frames && script.isEmpty());
+    const bool paced = window || (!options.frames && script.isEmpty() && !autoPlayer);
     const bool endsWithScript = !window && !options.frames && !script.isEmpty();
+    const bool endsWithBot = !window && autoPlayer;
+    if (drawOnDemand) {
+        director->setRenderer(nullptr);
+    }
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     const auto frameTicks = static_cast<Uint64>(ticksPerSecond * kFrameSeconds);
     Uint64 deadline = SDL_GetPerformanceCounter() + frameTicks;
@@ -263,7 +271,14 @@ void DesktopHost::runFrames() {
             break;
         }
         script.atFrameBoundary(*this);
-        if (quitRequested || (endsWithScript && script.isFinished())) {
+        if (autoPlayer) {
+            autoPlayer->atFrameBoundary();
+        }
+        if (quitRequested) {
+            break;
+        }
+        if (endsWithBot ? autoPlayer->isFinished() && (script.isEmpty() || script.isFinished())
+                        : endsWithScript && script.isFinished()) {
             break;
         }
         director->mainLoop(kFrameSeconds);
@@ -304,6 +319,8 @@ void DesktopHost::finish() {
     }
     // The game flushes its own writes; this catches a value left unflushed.
     engine::UserDefault::getInstance()->flush();
+    // Read while the table is still there; printed once everything else has had its say.
+    const std::string autoplayLine = autoPlayer && launched ? autoPlayer->resultLine() : "";
 
     engine::Director::destroyInstance();
     director = nullptr;
@@ -322,6 +339,11 @@ void DesktopHost::finish() {
     }
     engine::FontBackend::install(nullptr);
     engine::ImageCodec::install(nullptr);
+    if (!autoplayLine.empty()) {
+        std::fflush(stderr);
+        std::printf("%s\n", autoplayLine.c_str());
+        std::fflush(stdout);
+    }
 }
 
 void DesktopHost::pollEvents() {
@@ -489,7 +511,11 @@ void DesktopHost::touchEnd(float x, float y) {
 
 bool DesktopHost::saveScreenshot(const std::string& file) {
     // The picture as it stands, which is the last frame's: nothing changes between frames.
+    director->setRenderer(renderer.get());
     director->drawScene();
+    if (drawOnDemand) {
+        director->setRenderer(nullptr);
+    }
     const engine::Image image = renderer->readPixels();
     engine::ImageCodec* codec = engine::ImageCodec::get();
     if (image.empty() || !codec || !codec->savePng(image, file)) {
@@ -524,7 +550,7 @@ void DesktopHost::resizeSurface(int width, int height) {
         return;
     }
     // The new surface first, then the old one goes (its textures move over as they are drawn).
-    director->setRenderer(resized.get());
+    director->setRenderer(drawOnDemand ? nullptr : resized.get());
     renderer = std::move(resized);
     surfaceSizeChanged(width, height);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/AutoPlayer.h"
 #include "desktop/Options.h"
 #include "desktop/ScriptHost.h"
 #include "desktop/ScriptRunner.h"
@@ -30,6 +31,10 @@ namespace desktop {
 // in a window a present when the director drew (it draws only frames that differ from the last,
 // plus after expose and resize). Window frames are paced to 60 a second with SDL_Delay; headless
 // runs with an end (--frames or a script) go as fast as they can.
+//
+// With --autoplay the player bot touches the screen at every frame boundary, after the script;
+// a headless run then ends when the bot is done and draws only the frames that are saved, and
+// the bot's closing line is the last thing the run prints (on stdout).
 //
 // Lifecycle as on a phone: a surface-size change for a resized window, background when it is
 // minimised, foreground when it is restored. Every way the run ends (closing the window, quit,
@@ -80,6 +85,9 @@ private:
 
     Options options;
     ScriptRunner script;
+    std::unique_ptr<AutoPlayer> autoPlayer; // set with --autoplay
+    // Headless with the bot: the director gets the renderer only for a frame that is saved.
+    bool drawOnDemand = false;
     engine::Application* app = nullptr;   // not owned
     engine::Director* director = nullptr; // the process's director; not owned
     SDL_Window* window = nullptr;         // owned; null when headless

@@ -48,7 +48,7 @@ constexpr OptionSpec kOptions[] = {
     {"--help", Takes::Nothing},     {"--size", Takes::Value},       {"--data-dir", Takes::Value},
     {"--lang", Takes::Value},       {"--headless", Takes::Nothing}, {"--frames", Takes::Value},
     {"--screenshot", Takes::Value}, {"--script", Takes::Value},     {"--no-banner", Takes::Nothing},
-    {"--autoplay", Takes::Nothing}, {"--seed", Takes::Value},
+    {"--autoplay", Takes::Nothing}, {"--seed", Takes::Value},       {"--showcase", Takes::Nothing},
 };
 
 const OptionSpec* findOption(std::string_view name) {
@@ -115,6 +115,8 @@ std::string apply(std::string_view name, const std::string& value, Options& opti
         options.noBanner = true;
     } else if (name == "--autoplay") {
         options.autoplay = true;
+    } else if (name == "--showcase") {
+        options.showcase = true;
     }
     return {};
 }
@@ -181,6 +183,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             return fail(std::move(reason));
         }
     }
+    if (result.options.autoplay && result.options.showcase) {
+        return fail("--autoplay plays the table, not the --showcase");
+    }
     return result;
 }
 
@@ -198,8 +203,11 @@ std::string usageText() {
            "  --screenshot FILE   save the last frame as PNG\n"
            "  --script FILE       play the lines of FILE at frame boundaries (see below)\n"
            "  --no-banner         the Java side reports no banner ad\n"
-           "  --autoplay          a player bot plays through real touches (with the table)\n"
-           "  --seed N            seed the deal with N instead of the time (with the table)\n"
+           "  --autoplay          a player bot plays through real touches until the game is\n"
+           "                      won or stuck; its last line says which, with the moves and\n"
+           "                      the play time\n"
+           "  --seed N            seed the deal with N instead of the time\n"
+           "  --showcase          show the engine demo instead of the table\n"
            "  --help              show this text and exit\n"
            "\n"
            "Script lines (coordinates in surface pixels, origin top-left; # starts a comment):\n"
@@ -212,7 +220,8 @@ std::string usageText() {
            "  quit                         go to the background and exit\n"
            "\n"
            "Without a display the program runs headless. A headless run with a script and\n"
-           "without --frames ends when the script ends.\n";
+           "without --frames ends when the script ends; one with --autoplay ends when the bot\n"
+           "is done (and the script has ended).\n";
 }
 
 } // namespace desktop

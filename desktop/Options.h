@@ -26,10 +26,11 @@ struct Options {
     std::string scriptPath;
     // The Java side then reports no banner, so the table keeps no band for one.
     bool noBanner = false;
-    // For the table, which reads them once it runs here: the player bot, and a fixed deal seed
-    // in place of the time. Until then they are parsed and kept only.
+    // The player bot, and a fixed deal seed in place of the time.
     bool autoplay = false;
     std::optional<std::uint32_t> seed;
+    // The engine demo in place of the table.
+    bool showcase = false;
 };
 
 // The outcome of reading a command line.

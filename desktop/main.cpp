@@ -3,8 +3,10 @@
 #include "desktop/Options.h"
 #include "desktop/Script.h"
 #include "desktop/ShowcaseApp.h"
+#include "desktop/TableApp.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    desktop::ShowcaseApp app;
+    // The table, or the engine demo when asked for; only one application object may exist.
+    std::unique_ptr<engine::Application> app;
+    if (parsed.options.showcase) {
+        app = std::make_unique<desktop::ShowcaseApp>();
+    } else {
+        app = std::make_unique<desktop::TableApp>(parsed.options.seed);
+    }
     desktop::DesktopHost host(std::move(parsed.options), std::move(script));
-    return host.run(app);
+    return host.run(*app);
 }

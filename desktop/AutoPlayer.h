@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class GameScene;
+
+namespace desktop {
+
+// The player bot of `klondike --autoplay`. It plays the running table as a person would: it
+// looks at the piles and where the cards lie, and acts only by touching the screen through the
+// view's touch entry, in surface pixels (taps on the stock, drags of cards and runs over several
+// frames). Between moves it waits until no card moves, turns or has an animation pending.
+//
+// Its choice, in this order: a card to its foundation; the face-up run of a pile that has
+// face-down cards under it, onto another pile (the pile with most face-down cards first; a king
+// goes to an empty pile only this way, when it uncovers something); a run moved so that the
+// card under it can go home; the waste's top card onto the tableau; otherwise a draw. It never
+// shuffles runs between piles for nothing, so it cannot go back and forth. It gives up (stuck)
+// after a whole pass of the stock without a card going home, turning up or leaving the waste.
+//
+// The host calls `atFrameBoundary` before every frame. Everything is decided from the table's
+// state and the frame count, so a fixed deal gives the same game on every run.
+class AutoPlayer {
+public:
+    enum class Outcome { Playing, Won, Stuck };
+
+    // The bot's own finger, apart from the mouse's and the play script's.
+    static constexpr std::intptr_t kTouchId = -3;
+    // Frames a drag takes from pressing to lifting the finger.
+    static constexpr int kDragFrames = 8;
+
+    void atFrameBoundary();
+
+    Outcome getOutcome() const { return outcome; }
+    bool isFinished() const { return outcome != Outcome::Playing; }
+    // Every move chosen, in order: "draw", or "FROM.INDEX>TO CARD" with pile numbers and the
+    // moved card's index in its pile ("3.4>6 h9"; the waste's top card is "8.top").
+    const std::vector<std::string>& getMoves() const { return moves; }
+    // The closing line about the table running now: "autoplay: won|stuck moves=N time=T", or
+    // "stopped" while the bot was still playing.
+    std::string resultLine() const;
+
+private:
+    struct Move {
+        int from = 9; // 9: a tap on the stock
+        int index = -1;
+        int to = 8;
+    };
+    // What counts as getting on: cards home, cards face down, cards in stock and waste.
+    struct Tally {
+        int home = 0;
+        int faceDown = 0;
+        int stockAndWaste = 0;
+        int history = 0;
+    };
+    enum class Phase { Begin, Move, End };
+    struct FingerStep {
+        Phase phase = Phase::Begin;
+        engine::Vec2 world; // scene point, turned into pixels when it is played
+    };
+
+    void decide(GameScene& table);
+    std::vector<Move> candidateMoves(GameScene& table) const;
+    void play(GameScene& table, const Move& move);
+    void judgeLastMove(const GameScene& table);
+    static void touch(Phase phase, engine::Vec2 world);
+    static Tally tally(const GameScene& table);
+    static std::string describe(const GameScene& table, const Move& move);
+
+    Outcome outcome = Outcome::Playing;
+    std::vector<std::string> moves;
+    std::deque<FingerStep> steps;
+    // Set once a move is made, until the table has settled and the move has been judged.
+    std::optional<Tally> beforeLastMove;
+    // Moves that changed nothing since the last progress; they are not tried again.
+    std::set<std::string> refused;
+    int stockTapsSinceProgress = 0;
+    int movesSinceProgress = 0;
+    int restlessFrames = 0;
+    int wonFrames = 0;
+};
+
+} // namespace desktop
