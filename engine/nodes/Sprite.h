@@ -22,6 +22,7 @@ public:
     // `rect` in texels of the file's picture, from its top-left corner.
     static Sprite* create(const std::string& filename, const Rect& rect);
     static Sprite* createWithTexture(Texture2D* texture);
+    // `rect` as in setTextureRect: texels from the top-left, the picture's own size.
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithSpriteFrameName(const std::string& name);
@@ -33,7 +34,8 @@ public:
     // The part of the texture shown, in texels from its top-left corner; the content size
     // becomes the rectangle's size.
     virtual void setTextureRect(const Rect& rect);
-    // With `rotated` the texels hold the picture turned clockwise; `untrimmedSize` becomes the
+    // With `rotated` the texels hold the picture turned clockwise (the rectangle keeps the
+    // picture's own size; on the texture it is rect.height wide); `untrimmedSize` becomes the
     // content size, with the rectangle centred in it.
     void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     const Rect& getTextureRect() const { return textureRect; }

@@ -154,7 +154,7 @@ private:
     mutable bool outputSizeKnown = false;
     bool inFrame = false;
     std::vector<TargetState> targets{TargetState{}}; // [0] is the screen
-    std::unordered_set<Texture2D*> attached;         // textures holding a handle of this renderer
+    std::unordered_set<Texture2D*> attached; // not owned: textures holding a handle of this one
     std::uint64_t drawCalls = 0;
     std::vector<DeviceVertex> meshScratch;
 };
