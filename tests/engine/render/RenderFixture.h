@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +37,10 @@ enum class Backend { Software, Window };
 
 inline std::string backendName(const testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Software ? "Software" : "Window";
+}
+
+inline void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::Software ? "software" : "window");
 }
 
 // Channels within `tolerance` of each other (blending rounds differently per back end).

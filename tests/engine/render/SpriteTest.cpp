@@ -47,6 +47,10 @@ struct OrientationCase {
     Color4B topLeft, topRight, bottomLeft, bottomRight;
 };
 
+void PrintTo(const OrientationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SpriteOrientationTest : public RenderFixture,
                               public testing::TestWithParam<std::tuple<Backend, OrientationCase>> {
 protected:
