@@ -12,5 +12,6 @@ program=build/release/desktop/klondike
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$program" "$@"
 fi
-echo "play: no display; running a headless demo (screenshot in build/release/demo.png)"
-exec "$program" --headless --frames 600 --screenshot build/release/demo.png "$@"
+echo "play: no display; a headless demo: the player bot plays one game (last frame in build/release/demo.png)"
+exec "$program" --headless --seed 3 --autoplay --data-dir build/release/demo-data \
+    --screenshot build/release/demo.png "$@"
