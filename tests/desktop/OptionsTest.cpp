@@ -61,8 +61,9 @@ TEST(OptionsTest, ValuesMayFollowAnEqualsSignAndTheLastRepeatWins) {
 TEST(OptionsTest, HelpWinsOverWhatFollowsIt) {
     EXPECT_EQ(parse({"--headless", "--help", "--bogus"}).status, ParsedOptions::Status::Help);
     const std::string usage = desktop::usageText();
-    for (const char* option : {"--size", "--data-dir", "--lang", "--headless", "--frames",
-                               "--screenshot", "--script", "--no-banner", "--autoplay", "--seed"}) {
+    for (const char* option :
+         {"--size", "--data-dir", "--lang", "--headless", "--frames", "--screenshot", "--script",
+          "--no-banner", "--autoplay", "--seed", "--showcase"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -97,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--seed", "0x10"}, "0x10"}, BadArguments{{"--data-dir", ""}, "--data-dir"},
         BadArguments{{"--screenshot="}, "--screenshot"},
         BadArguments{{"--headless=yes"}, "--headless"},
-        BadArguments{{"--frames", "10", "--script"}, "--script"}));
+        BadArguments{{"--frames", "10", "--script"}, "--script"},
+        // The bot plays only the table.
+        BadArguments{{"--showcase", "--autoplay"}, "--showcase"}));
 
 struct LocaleCase {
     LocaleEnvironment env;
