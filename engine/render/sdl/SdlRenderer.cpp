@@ -48,6 +48,15 @@ SDL_BlendMode toSdl(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// Rounds each edge, not the origin and the size apart, so quads that share an edge in scene units
+// (the pieces of a nine-patch, neighbouring tiles) share it in pixels too and leave no seam.
+template <typename DeviceRect>
+SDL_FRect snapToPixels(const DeviceRect& r) {
+    const float x0 = std::round(r.x);
+    const float y0 = std::round(r.y);
+    return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+}
+
 SDL_Rect toTexelRect(const Rect& r) {
     return {static_cast<int>(std::lround(r.getMinX())), static_cast<int>(std::lround(r.getMinY())),
             static_cast<int>(std::lround(r.size.width)),
@@ -257,10 +266,13 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
     SDL_Texture* t = asTexture(handle);
     const SDL_Rect src = toTexelRect(source);
     const SDL_Rect* from = &src;
-    const SDL_FRect dst{destination.x, destination.y, destination.w, destination.h};
+    // A quarter-turned rectangle is turned about its centre after this, so only upright ones snap.
+    const SDL_FRect dst =
+        quarterTurn ? SDL_FRect{destination.x, destination.y, destination.w, destination.h}
+                    : snapToPixels(destination);
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    const int width = static_cast<int>(std::lround(destination.w));
-    const int height = static_cast<int>(std::lround(destination.h));
+    const int width = static_cast<int>(std::lround(dst.w));
+    const int height = static_cast<int>(std::lround(dst.h));
     const bool tinted = color != Color4B::WHITE;
     if (software && flip == 0 && !quarterTurn && (tinted || width != src.w || height != src.h) &&
         width > 0 && height > 0 && width <= 4096 && height <= 4096) {
@@ -310,7 +322,7 @@ void SdlRenderer::drawMesh(void* handle, const DeviceVertex* vertices, int verte
 void SdlRenderer::fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) {
     SDL_SetRenderDrawBlendMode(renderer, toSdl(blend));
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-    const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    const SDL_FRect r = snapToPixels(rect);
     SDL_RenderFillRectF(renderer, &r);
 }
 

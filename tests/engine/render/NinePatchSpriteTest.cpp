@@ -68,6 +68,26 @@ TEST_F(NinePatchSpriteTest, TurnedAtlasFrameStretchesLikeThePictureItHolds) {
     expectStretched(NinePatchSprite::createWithSpriteFrame(frame, Rect(10, 5, 10, 10)));
 }
 
+TEST_F(NinePatchSpriteTest, PiecesMeetWithoutASeamAtFractionalSizesAndPlaces) {
+    Image plain(30, 20);
+    plain.fillRect(0, 0, 30, 20, kGreen);
+    writePng("plain.png", plain);
+    for (float fraction : {0.0f, 0.25f, 0.4f, 0.5f, 0.6f, 0.75f}) {
+        auto* patch = NinePatchSprite::create("plain.png", Rect(10, 5, 10, 10));
+        ASSERT_NE(patch, nullptr);
+        patch->setContentSize(Size(100.3f + fraction, 60.7f - fraction));
+        patch->setPosition(100.2f + fraction, 100.45f + fraction);
+        const Image frame = drawFrame(patch);
+        // Well inside the panel's edges, every pixel of a row and a column is the panel's.
+        for (int x = 53; x <= 147; ++x) {
+            ASSERT_TRUE(colorNear(at(frame, x, 100), kGreen)) << "x " << x << " at +" << fraction;
+        }
+        for (int y = 73; y <= 127; ++y) {
+            ASSERT_TRUE(colorNear(at(frame, 100, y), kGreen)) << "y " << y << " at +" << fraction;
+        }
+    }
+}
+
 TEST_F(NinePatchSpriteTest, ContentSmallerThanTheBordersShrinksThemInProportion) {
     writePng("panel.png", panel());
     auto* patch = NinePatchSprite::create("panel.png", Rect(10, 5, 10, 10));
