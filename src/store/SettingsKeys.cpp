@@ -13,7 +13,7 @@ engine::UserDefault& store() {
     return *engine::UserDefault::getInstance();
 }
 
-bool isModeKey(const char* name) {
+[[maybe_unused]] bool isModeKey(const char* name) {
     return std::strstr(name, "%d") != nullptr;
 }
 
