@@ -39,22 +39,22 @@ bool parseSize(std::string_view text, int& width, int& height) {
 
 enum class Takes { Nothing, Value };
 
-struct OptionSpec {
+struct OptionInfo {
     std::string_view name;
     Takes takes;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"--help", Takes::Nothing},     {"--size", Takes::Value},       {"--data-dir", Takes::Value},
     {"--lang", Takes::Value},       {"--headless", Takes::Nothing}, {"--frames", Takes::Value},
     {"--screenshot", Takes::Value}, {"--script", Takes::Value},     {"--no-banner", Takes::Nothing},
     {"--autoplay", Takes::Nothing}, {"--seed", Takes::Value},       {"--showcase", Takes::Nothing},
 };
 
-const OptionSpec* findOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.name == name) {
-            return &spec;
+const OptionInfo* findOption(std::string_view name) {
+    for (const OptionInfo& option : kOptions) {
+        if (option.name == name) {
+            return &option;
         }
     }
     return nullptr;
@@ -158,13 +158,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
         const std::string& arg = args[i];
         const std::size_t equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
-        const OptionSpec* spec = arg.starts_with("--") ? findOption(name) : nullptr;
-        if (!spec) {
+        const OptionInfo* option = arg.starts_with("--") ? findOption(name) : nullptr;
+        if (!option) {
             return fail(arg.starts_with("-") ? "unknown option \"" + arg + "\""
                                              : "unexpected argument \"" + arg + "\"");
         }
         std::string value;
-        if (spec->takes == Takes::Nothing) {
+        if (option->takes == Takes::Nothing) {
             if (equals != std::string::npos) {
                 return fail(std::string(name) + " takes no value");
             }
