@@ -1,4 +1,4 @@
-#include "desktop/ShowcaseApp.h"
+#include "desktop/DesktopApp.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ class DesignSizeTest : public testing::TestWithParam<SurfaceCase> {};
 
 TEST_P(DesignSizeTest, FollowsTheLargerSideAndTheHeight) {
     const SurfaceCase& c = GetParam();
-    const engine::Size design = desktop::ShowcaseApp::designSizeFor(c.width, c.height);
+    const engine::Size design = desktop::DesktopApp::designSizeFor(c.width, c.height);
     EXPECT_EQ(design.width, c.designWidth);
     EXPECT_EQ(design.height, c.designHeight);
 }
