@@ -343,7 +343,7 @@ void AutoPlayer::judgeLastMove(const GameScene& table) {
     beforeLastMove.reset();
 }
 
-void AutoPlayer::touch(Phase phase, engine::Vec2 world) {
+void AutoPlayer::touch(Phase phase, engine::Vec2 world) const {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     if (!view) {
         return;
@@ -352,6 +352,10 @@ void AutoPlayer::touch(Phase phase, engine::Vec2 world) {
     const engine::Vec2 origin = view->getViewPortRect().origin;
     float x = world.x * view->getScaleX() + origin.x;
     float y = view->getFrameSize().height - (world.y * view->getScaleY() + origin.y);
+    if (finger) {
+        finger(phase, x, y);
+        return;
+    }
     const std::intptr_t id = kTouchId;
     switch (phase) {
     case Phase::Begin:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,8 +16,9 @@ namespace desktop {
 
 // The player bot of `klondike --autoplay`. It plays the running table as a person would: it
 // looks at the piles and where the cards lie, and acts only by touching the screen through the
-// view's touch entry, in surface pixels (taps on the stock, drags of cards and runs over several
-// frames). Between moves it waits until no card moves, turns or has an animation pending.
+// view's touch entry, or through a finger set in its place (a mouse, say), in surface pixels
+// (taps on the stock, drags of cards and runs over several frames). Between moves it waits until no
+// card moves, turns or has an animation pending.
 //
 // Its choice, in this order: a card to its foundation; the face-up run of a pile that has
 // face-down cards under it, onto another pile (the pile with most face-down cards first; a king
@@ -30,6 +32,9 @@ namespace desktop {
 class AutoPlayer {
 public:
     enum class Outcome { Playing, Won, Stuck };
+    enum class Phase { Begin, Move, End };
+    // Where the bot's touches go, in surface pixels from the top-left corner.
+    using Finger = std::function<void(Phase phase, float x, float y)>;
 
     // The bot's own finger, apart from the mouse's and the play script's.
     static constexpr std::intptr_t kTouchId = -3;
@@ -37,6 +42,8 @@ public:
     static constexpr int kDragFrames = 8;
 
     void atFrameBoundary();
+    // Replaces the view's touch entry (the default) with `finger`, for example a mouse.
+    void setFinger(Finger finger) { this->finger = std::move(finger); }
 
     Outcome getOutcome() const { return outcome; }
     bool isFinished() const { return outcome != Outcome::Playing; }
@@ -60,7 +67,6 @@ private:
         int stockAndWaste = 0;
         int history = 0;
     };
-    enum class Phase { Begin, Move, End };
     struct FingerStep {
         Phase phase = Phase::Begin;
         engine::Vec2 world; // scene point, turned into pixels when it is played
@@ -70,11 +76,12 @@ private:
     std::vector<Move> candidateMoves(GameScene& table) const;
     void play(GameScene& table, const Move& move);
     void judgeLastMove(const GameScene& table);
-    static void touch(Phase phase, engine::Vec2 world);
+    void touch(Phase phase, engine::Vec2 world) const;
     static Tally tally(const GameScene& table);
     static std::string describe(const GameScene& table, const Move& move);
 
     Outcome outcome = Outcome::Playing;
+    Finger finger; // empty: the view's touch entry
     std::vector<std::string> moves;
     std::deque<FingerStep> steps;
     // Set once a move is made, until the table has settled and the move has been judged.

@@ -266,6 +266,9 @@ void DesktopHost::runFrames() {
             quit();
             break;
         }
+        if (frameHook) {
+            frameHook();
+        }
         pollEvents();
         if (quitRequested) {
             break;

@@ -6,6 +6,7 @@
 #include "desktop/ScriptRunner.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ public:
 
     const Options& getOptions() const { return options; }
     bool isHeadless() const { return window == nullptr; }
+    // The window; owned by the host, null when headless and outside `run`.
+    SDL_Window* getWindow() const { return window; }
+    // Called at every frame boundary of `run`, before the window's events are polled, so that
+    // events it pushes into SDL's queue are handled in that same frame, as a mouse's would be.
+    void setFrameHook(std::function<void()> hook) { frameHook = std::move(hook); }
 
     // The play script's finger, surface and lifecycle; also used for the mouse and window.
     void touchBegin(float x, float y) override;
@@ -86,6 +92,7 @@ private:
     Options options;
     ScriptRunner script;
     std::unique_ptr<AutoPlayer> autoPlayer; // set with --autoplay
+    std::function<void()> frameHook;
     // Headless with the bot: the director gets the renderer only for a frame that is saved.
     bool drawOnDemand = false;
     engine::Application* app = nullptr;   // not owned
