@@ -565,6 +565,12 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     }
 }
 
+void Node::coverVisibleArea() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(Director::getInstance()->getVisibleSize());
+}
+
 void Node::draw(Renderer* /*renderer*/, const AffineTransform& /*transform*/) {}
 
 // ---- Actions

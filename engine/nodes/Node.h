@@ -192,6 +192,9 @@ public:
 protected:
     Node();
     virtual bool init();
+    // For full-screen nodes (scenes, layers): the size of the visible area, placed by the
+    // lower-left corner (anchor ignored for position), pivoting about the centre.
+    void coverVisibleArea();
     // Records a visible change that no setter above covers (a new texture, text, particles).
     static void markChanged();
     // Called when the cascaded colour or opacity changed; drawn nodes refresh their vertices.

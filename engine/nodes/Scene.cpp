@@ -1,7 +1,5 @@
 #include "engine/nodes/Scene.h"
 
-#include "engine/app/Director.h"
-
 #include <new>
 
 namespace engine {
@@ -20,9 +18,7 @@ bool Scene::init() {
     if (!Node::init()) {
         return false;
     }
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getVisibleSize());
+    coverVisibleArea();
     return true;
 }
 

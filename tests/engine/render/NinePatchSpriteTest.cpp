@@ -19,16 +19,6 @@ Image panel() {
     return image;
 }
 
-Image turnedClockwise(const Image& picture) {
-    Image stored(picture.height, picture.width);
-    for (int v = 0; v < picture.height; ++v) {
-        for (int u = 0; u < picture.width; ++u) {
-            stored.setPixel(picture.height - 1 - v, u, picture.pixelAt(u, v));
-        }
-    }
-    return stored;
-}
-
 class NinePatchSpriteTest : public RenderFixture, public testing::Test {
 protected:
     void SetUp() override {

@@ -55,6 +55,17 @@ inline testing::AssertionResult colorNear(Color4B actual, Color4B expected, int 
     return testing::AssertionSuccess();
 }
 
+// The picture as an atlas packer stores it: turned 90 degrees clockwise.
+inline Image turnedClockwise(const Image& picture) {
+    Image stored(picture.height, picture.width);
+    for (int v = 0; v < picture.height; ++v) {
+        for (int u = 0; u < picture.width; ++u) {
+            stored.setPixel(picture.height - 1 - v, u, picture.pixelAt(u, v));
+        }
+    }
+    return stored;
+}
+
 inline constexpr Color4B kRed{255, 0, 0, 255};
 inline constexpr Color4B kGreen{0, 255, 0, 255};
 inline constexpr Color4B kBlue{0, 0, 255, 255};

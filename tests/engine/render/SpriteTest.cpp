@@ -21,17 +21,6 @@ Image quadrants() {
     return image;
 }
 
-// The picture as an atlas packer stores it: turned 90 degrees clockwise.
-Image turnedClockwise(const Image& picture) {
-    Image stored(picture.height, picture.width);
-    for (int v = 0; v < picture.height; ++v) {
-        for (int u = 0; u < picture.width; ++u) {
-            stored.setPixel(picture.height - 1 - v, u, picture.pixelAt(u, v));
-        }
-    }
-    return stored;
-}
-
 Sprite* solidSprite(int w, int h, Color4B color) {
     return Sprite::createWithTexture(Texture2D::createWithImage(Image(w, h, color)));
 }
