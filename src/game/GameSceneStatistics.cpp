@@ -6,12 +6,36 @@
 #include "platform/DeviceUtil.h"
 #include "store/SettingsKeys.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
 namespace SK = SettingsKeys;
 
 namespace {
 
 // A game of fewer moves that is abandoned does not count as played.
 constexpr int kCountedMoves = 6;
+
+// Counts read from the store are never negative (SettingsKeys sees to it), but may stand at
+// INT_MAX: a sum of counts stays there rather than wrapping.
+int addCounts(int a, int b) {
+    const std::int64_t sum = std::int64_t{a} + std::int64_t{b};
+    return static_cast<int>(std::clamp<std::int64_t>(sum, 0, INT_MAX));
+}
+
+// The average time after one more win. In single precision; only stored times far beyond any
+// real game overflow there, and they are averaged in double, whose result cannot exceed the
+// larger of the two times.
+float averageTime(float ave, int wins, int won, float t) {
+    const float average = (ave * static_cast<float>(wins) + t) / static_cast<float>(won);
+    if (std::isfinite(average)) {
+        return average;
+    }
+    const double wide = (double{ave} * wins + double{t}) / won;
+    return static_cast<float>(std::min(wide, double{std::max(ave, t)}));
+}
 
 } // namespace
 
@@ -23,7 +47,7 @@ void GameScene::savePlaytime() {
 
 void GameScene::startNewGame() {
     if (historyCount >= kCountedMoves && !clear) {
-        SK::write(SK::playcount, draw3, SK::read(SK::playcount, draw3) + 1);
+        SK::write(SK::playcount, draw3, addCounts(SK::read(SK::playcount, draw3), 1));
         SK::flush();
     }
     savePlaytime();
@@ -59,18 +83,20 @@ void GameScene::saveScore() {
     const int total = SK::read(SK::totalmove, draw3);
     const int bestMoves = SK::read(SK::bestmove, draw3);
 
-    const int won = wins + 1;
-    SK::write(SK::playcount, draw3, plays + 1);
+    // At least 1: wins is never negative.
+    const int won = addCounts(wins, 1);
+    const int totalMoves = addCounts(total, hc);
+    SK::write(SK::playcount, draw3, addCounts(plays, 1));
     SK::write(SK::wincount, draw3, won);
-    SK::write(SK::totalmove, draw3, total + hc);
-    SK::write(SK::avemove, draw3, (total + hc) / won);
+    SK::write(SK::totalmove, draw3, totalMoves);
+    SK::write(SK::avemove, draw3, totalMoves / won);
     if (t < best) {
         SK::write(SK::besttime, draw3, t);
     }
     if (hc < bestMoves) {
         SK::write(SK::bestmove, draw3, hc);
     }
-    SK::write(SK::avetime, draw3, (ave * static_cast<float>(wins) + t) / static_cast<float>(won));
+    SK::write(SK::avetime, draw3, averageTime(ave, wins, won, t));
     SK::flush();
     savePlaytime();
 

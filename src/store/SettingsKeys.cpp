@@ -4,6 +4,7 @@
 #include "engine/storage/UserDefault.h"
 
 #include <cassert>
+#include <climits>
 #include <cstring>
 
 namespace SettingsKeys {
@@ -23,6 +24,26 @@ const char* plain(const char* name) {
     return name;
 }
 
+int readInt(const SettingKey<int>& key, const std::string& name) {
+    const int value = store().getIntegerForKey(name, key.defaultValue);
+    if (!key.nonNegative) {
+        return value;
+    }
+    // The store keeps a number beyond the int range as a float and reads it as an int's default;
+    // a count that large is saturated instead of forgotten.
+    const float wide = store().getFloatForKey(name, 0.0f);
+    if (wide >= 2147483648.0f) {
+        return INT_MAX;
+    }
+    return value < 0 || wide < 0.0f ? 0 : value;
+}
+
+float readFloat(const SettingKey<float>& key, const std::string& name) {
+    const float value = store().getFloatForKey(name, key.defaultValue);
+    // Written so that a NaN kept in memory reads as 0 too.
+    return key.nonNegative && !(value >= 0.0f) ? 0.0f : value;
+}
+
 } // namespace
 
 std::string forMode(const char* pattern, bool draw3) {
@@ -38,19 +59,19 @@ bool read(const SettingKey<bool>& key) {
     return store().getBoolForKey(plain(key.name), key.defaultValue);
 }
 int read(const SettingKey<int>& key) {
-    return store().getIntegerForKey(plain(key.name), key.defaultValue);
+    return readInt(key, plain(key.name));
 }
 float read(const SettingKey<float>& key) {
-    return store().getFloatForKey(plain(key.name), key.defaultValue);
+    return readFloat(key, plain(key.name));
 }
 std::string read(const SettingKey<const char*>& key) {
     return store().getStringForKey(plain(key.name), key.defaultValue);
 }
 int read(const SettingKey<int>& key, bool draw3) {
-    return store().getIntegerForKey(forMode(key.name, draw3), key.defaultValue);
+    return readInt(key, forMode(key.name, draw3));
 }
 float read(const SettingKey<float>& key, bool draw3) {
-    return store().getFloatForKey(forMode(key.name, draw3), key.defaultValue);
+    return readFloat(key, forMode(key.name, draw3));
 }
 
 void write(const SettingKey<bool>& key, bool value) {

@@ -8,6 +8,9 @@ template <typename T>
 struct SettingKey {
     const char* name;
     T defaultValue;
+    // A count or a time: the file is outside input, so a negative value reads as 0 (and, for an
+    // int, a number beyond what an int holds reads as INT_MAX).
+    bool nonNegative = false;
 };
 
 // Every key the game keeps in the settings store, with its type and default, in one place: every
@@ -40,15 +43,15 @@ inline constexpr SettingKey<bool> existpause{"existpause", false};
 inline constexpr SettingKey<const char*> pause{"pause", ""};
 
 // Statistics. "alltime" covers both modes; the others exist once per mode.
-inline constexpr SettingKey<float> alltime{"alltime", 0.0f};
-inline constexpr SettingKey<int> playcount{"playcount%d", 0};
-inline constexpr SettingKey<int> wincount{"wincount%d", 0};
-inline constexpr SettingKey<int> totalmove{"totalmove%d", 0};
-inline constexpr SettingKey<int> avemove{"avemove%d", 0};
+inline constexpr SettingKey<float> alltime{"alltime", 0.0f, true};
+inline constexpr SettingKey<int> playcount{"playcount%d", 0, true};
+inline constexpr SettingKey<int> wincount{"wincount%d", 0, true};
+inline constexpr SettingKey<int> totalmove{"totalmove%d", 0, true};
+inline constexpr SettingKey<int> avemove{"avemove%d", 0, true};
 // 5999.0 s and 999 moves mean "no game of the mode won yet"; a reset writes them back.
-inline constexpr SettingKey<float> besttime{"besttime%d", 5999.0f};
-inline constexpr SettingKey<float> avetime{"avetime%d", 5999.0f};
-inline constexpr SettingKey<int> bestmove{"bestmove%d", 999};
+inline constexpr SettingKey<float> besttime{"besttime%d", 5999.0f, true};
+inline constexpr SettingKey<float> avetime{"avetime%d", 5999.0f, true};
+inline constexpr SettingKey<int> bestmove{"bestmove%d", 999, true};
 
 // The number that fills "%d" in a key: 0 for draw-one, 1 for draw-three.
 inline int modeNumber(bool draw3) {
@@ -60,7 +63,7 @@ inline int modeNumber(bool draw3) {
 std::string forMode(const char* pattern, bool draw3);
 
 // Typed access to the store with the key's own default. A "%d" key needs the mode; reading or
-// writing one without it is a programming error.
+// writing one without it is a programming error. A non-negative key is read as said above.
 bool read(const SettingKey<bool>& key);
 int read(const SettingKey<int>& key);
 float read(const SettingKey<float>& key);

@@ -1,6 +1,11 @@
 #include "TablePlay.h"
+#include "engine/storage/UserDefault.h"
 
+#include <climits>
+#include <fstream>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace table_testing {
 namespace {
@@ -150,6 +155,107 @@ INSTANTIATE_TEST_SUITE_P(Games, NewGameTest,
                                            NewGameCase{"SixMovesCount", 6, false, 1},
                                            NewGameCase{"AWonGameWasCountedByItsWin", 8, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a settings file edited outside the game does to the statistics: counts and times never go
+// negative, nothing divides by zero, and a count at INT_MAX stays there.
+enum class Then { Win, NewGame };
+
+// Stands for this game's play time among the expected times.
+constexpr float kThisGamesTime = -1.0f;
+
+struct EditedFileCase {
+    const char* name;
+    const char* file; // settings.json before the game
+    Then then;
+    // What the store holds afterwards, as flushed.
+    std::vector<std::pair<const char*, int>> counts;
+    std::vector<std::pair<const char*, float>> times;
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const EditedFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EditedSettingsTest : public StatisticsTest,
+                           public ::testing::WithParamInterface<EditedFileCase> {
+protected:
+    static constexpr int kWinMoves = 8;
+    static constexpr int kAbandonedMoves = 6;
+};
+
+TEST_P(EditedSettingsTest, KeepsTheStatisticsSound) {
+    const EditedFileCase& c = GetParam();
+    std::ofstream(scratch.path() + "/settings.json") << c.file;
+    scratch.restart();
+    playMoves(false, c.then == Then::Win ? kWinMoves : kAbandonedMoves, 3.0f);
+    const float t = table->getPlayTime();
+    if (c.then == Then::Win) {
+        table->saveScore();
+    } else {
+        table->startNewGame();
+    }
+    scratch.restart();
+
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    for (const auto& [key, expected] : c.counts) {
+        EXPECT_EQ(store->getIntegerForKey(key, -12345), expected) << key;
+    }
+    for (const auto& [key, expected] : c.times) {
+        // Play time is added in slices, one per touch, so it may differ from t in the last bits.
+        EXPECT_NEAR(store->getFloatForKey(key, -12345.0f),
+                    expected == kThisGamesTime ? t : expected,
+                    1e-3f * std::max(1.0f, std::abs(expected)))
+            << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EditedSettingsTest,
+    ::testing::Values(
+        EditedFileCase{"WinAfterANegativeWinCount",
+                       R"({"wincount0": -1, "alltime": -100})",
+                       Then::Win,
+                       {{"playcount0", 1},
+                        {"wincount0", 1},
+                        {"totalmove0", 8},
+                        {"avemove0", 8},
+                        {"bestmove0", 8}},
+                       {{"besttime0", kThisGamesTime},
+                        {"avetime0", kThisGamesTime},
+                        {"alltime", kThisGamesTime}}},
+        EditedFileCase{"WinAfterNegativeCountsAndTimes",
+                       R"({"playcount0": -4, "totalmove0": -5, "avetime0": -7.5})",
+                       Then::Win,
+                       {{"playcount0", 1}, {"wincount0", 1}, {"totalmove0", 8}, {"avemove0", 8}},
+                       {{"avetime0", kThisGamesTime}}},
+        EditedFileCase{"WinWithCountsAtTheirLimit",
+                       R"({"wincount0": 2147483647, "playcount0": 2147483647,
+                           "totalmove0": 2147483647})",
+                       Then::Win,
+                       {{"playcount0", INT_MAX},
+                        {"wincount0", INT_MAX},
+                        {"totalmove0", INT_MAX},
+                        {"avemove0", 1},
+                        {"bestmove0", 8}},
+                       {{"besttime0", kThisGamesTime}, {"avetime0", 5999.0f}}},
+        // The average of five wins of 3e38 s and this one: beyond what a float product holds.
+        EditedFileCase{"WinAveragesHugeTimesWithoutOverflow",
+                       R"({"wincount0": 5, "avetime0": 3e38})",
+                       Then::Win,
+                       {{"wincount0", 6}, {"playcount0", 1}},
+                       {{"avetime0", 2.5e38f}}},
+        EditedFileCase{"NewGameAfterANegativePlayCountAndTime",
+                       R"({"playcount0": -1, "alltime": -100})",
+                       Then::NewGame,
+                       {{"playcount0", 1}},
+                       {{"alltime", kThisGamesTime}}},
+        EditedFileCase{"NewGameWithThePlayCountAtItsLimit",
+                       R"({"playcount0": 2147483647})",
+                       Then::NewGame,
+                       {{"playcount0", INT_MAX}},
+                       {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace table_testing

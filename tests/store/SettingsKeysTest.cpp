@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
+
 namespace {
 
 using store_testing::ScratchStore;
@@ -58,6 +61,30 @@ TEST(SettingsKeysTest, ModesAreIndependentAndSurviveARestart) {
     EXPECT_EQ(SettingsKeys::read(SettingsKeys::wincount, false), 0);
     EXPECT_EQ(SettingsKeys::read(SettingsKeys::besttime, false), 5999.0f);
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("wincount1"), 4);
+}
+
+// The settings file is outside input: a count or a time never reads negative, and a count too
+// big for an int saturates rather than falling back to its default.
+TEST(SettingsKeysTest, StatisticsReadFromAnEditedFileAreNeverNegative) {
+    ScratchStore scratch;
+    std::ofstream(scratch.path() + "/settings.json") << R"({
+        "wincount0": -1, "playcount0": 2147483647, "totalmove0": 2147483648,
+        "avemove0": -3000000000, "bestmove0": -0.5, "wincount1": 12, "bestmove1": "x",
+        "besttime0": -2.5, "avetime0": -1, "besttime1": 100.5, "alltime": -60
+    })";
+    scratch.restart();
+    namespace SK = SettingsKeys;
+    EXPECT_EQ(SK::read(SK::wincount, false), 0);
+    EXPECT_EQ(SK::read(SK::playcount, false), INT_MAX);
+    EXPECT_EQ(SK::read(SK::totalmove, false), INT_MAX);
+    EXPECT_EQ(SK::read(SK::avemove, false), 0);
+    EXPECT_EQ(SK::read(SK::bestmove, false), 0);
+    EXPECT_EQ(SK::read(SK::wincount, true), 12);
+    EXPECT_EQ(SK::read(SK::bestmove, true), 999); // a text: the default
+    EXPECT_EQ(SK::read(SK::besttime, false), 0.0f);
+    EXPECT_EQ(SK::read(SK::avetime, false), 0.0f);
+    EXPECT_EQ(SK::read(SK::besttime, true), 100.5f);
+    EXPECT_EQ(SK::read(SK::alltime), 0.0f);
 }
 
 } // namespace
