@@ -38,13 +38,13 @@ std::string errnoText(int error) {
     return std::strerror(error);
 }
 
-// The file's bytes into `bytes`; false with errno set when it cannot be read, and false with
-// errno ENOENT when it is simply not there.
-bool readFile(const std::string& path, std::string& bytes) {
+// The file's bytes into `bytes`: 0, or the errno value of the failure (ENOENT when it is simply
+// not there).
+int readFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return errno;
     }
     char buffer[16384];
     for (;;) {
@@ -56,12 +56,11 @@ bool readFile(const std::string& path, std::string& bytes) {
         } else if (errno != EINTR) {
             const int error = errno;
             ::close(fd);
-            errno = error;
-            return false;
+            return error;
         }
     }
     ::close(fd);
-    return true;
+    return 0;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -337,6 +336,7 @@ void UserDefault::reload() {
     values.clear();
     dirty = false;
     setAsidePending = false;
+    fileUnreadable = false;
     writeFailureReported = false;
     const std::string directory = FileUtils::getInstance()->getDataDirectory();
     filePath = directory.empty() ? std::string() : directory + "/" + kFileName;
@@ -344,12 +344,21 @@ void UserDefault::reload() {
         return;
     }
     std::string bytes;
-    if (readFile(filePath, bytes)) {
-        if (loadFromString(bytes)) {
-            return;
-        }
-    } else if (errno == ENOENT || errno == ENOTDIR) {
+    const int readError = fileReader ? fileReader(filePath, bytes) : readFile(filePath, bytes);
+    if (readError == ENOENT || readError == ENOTDIR) {
         return; // a fresh installation, or no directory to hold one
+    }
+    if (readError != 0) {
+        // Not damaged, only out of reach: the player's values are still in it.
+        fileUnreadable = true;
+        logPrint(LogPriority::Warn, kEngineLogTag,
+                 "UserDefault: cannot read settings \"%s\" (%s); using defaults and leaving the "
+                 "file as it is",
+                 filePath.c_str(), errnoText(readError).c_str());
+        return;
+    }
+    if (loadFromString(bytes)) {
+        return;
     }
     values.clear();
     std::string reason;
@@ -383,6 +392,10 @@ void UserDefault::flush() {
     }
     if (filePath.empty()) {
         reportWriteFailure("write", "no data directory");
+        return;
+    }
+    if (fileUnreadable) {
+        reportWriteFailure("write", "it could not be read, so it is left as it is");
         return;
     }
     std::string reason;

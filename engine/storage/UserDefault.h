@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,10 +16,12 @@ namespace engine {
 // a crash or a full disk leaves either the old file or the new one, never a mix. Floats are
 // written so that they read back bit for bit.
 //
-// Bad data never costs the player more than it must: a damaged or unreadable file is renamed
-// aside ("settings.json.damaged-<date>-<time>") and the store starts from defaults; a failing
-// write keeps every value in memory, leaves the last good file as it was, and is logged once
-// until a write succeeds again.
+// Bad data never costs the player more than it must: a damaged file is renamed aside
+// ("settings.json.damaged-<date>-<time>") and the store starts from defaults. A file that cannot
+// be read (permissions, an I/O error) is not damaged: it stays where it is, the store runs on
+// defaults in memory, and no flush of that run writes over it (one log line at the read, one at
+// the first flush). A failing write keeps every value in memory, leaves the last good file as it
+// was, and is logged once until a write succeeds again.
 //
 // Reading a value of another type than it was stored with: bool, int and float convert into
 // each other (a float into an int only when it fits, truncated); a string read as anything
@@ -63,6 +66,13 @@ public:
     // Where the values are flushed; empty when there is no data directory.
     const std::string& getFilePath() const { return filePath; }
 
+    // Reads the whole file at `path` into `bytes`: 0, or the errno value of the failure (ENOENT
+    // when there is no file).
+    using FileReader = std::function<int(const std::string& path, std::string& bytes)>;
+    // Replaces how `reload` reads the file, so that tests can make the read fail; an empty
+    // function restores the system's read.
+    void setFileReader(FileReader reader) { fileReader = std::move(reader); }
+
 private:
     using Stored = std::variant<bool, int, float, std::string>;
 
@@ -76,7 +86,10 @@ private:
     bool dirty = false;
     // A damaged file that could not be renamed aside: it must not be overwritten until it is.
     bool setAsidePending = false;
+    // The file is there but could not be read: this run keeps off it.
+    bool fileUnreadable = false;
     bool writeFailureReported = false;
+    FileReader fileReader;
 };
 
 } // namespace engine

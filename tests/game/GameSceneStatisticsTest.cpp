@@ -1,8 +1,10 @@
 #include "TablePlay.h"
 #include "engine/storage/UserDefault.h"
 
+#include <cerrno>
 #include <climits>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -256,6 +258,41 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"playcount0", INT_MAX}},
                        {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Makes the settings file unreadable to the store while it lives, as a file of another owner
+// would be.
+class UnreadableSettings {
+public:
+    UnreadableSettings() {
+        engine::UserDefault::getInstance()->setFileReader(
+            [](const std::string&, std::string&) { return EACCES; });
+    }
+    ~UnreadableSettings() { engine::UserDefault::getInstance()->setFileReader({}); }
+    UnreadableSettings(const UnreadableSettings&) = delete;
+    UnreadableSettings& operator=(const UnreadableSettings&) = delete;
+};
+
+TEST_F(StatisticsTest, PlayNeverWritesOverSettingsItCouldNotRead) {
+    const std::string path = scratch.path() + "/settings.json";
+    const std::string saved = R"({"wincount0": 50, "playcount0": 60, "alltime": 3600.0})";
+    std::ofstream(path) << saved;
+    {
+        UnreadableSettings unreadable;
+        scratch.restart();
+        playMoves(false, 8, 3.0f);
+        table->saveScore();
+        table->savePlaytime();
+        SK::flush();
+        // The run goes on with the defaults in memory.
+        EXPECT_EQ(SK::read(SK::wincount, false), 1);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), saved);
+    }
+    scratch.restart();
+    EXPECT_EQ(SK::read(SK::wincount, false), 50);
+    EXPECT_EQ(SK::read(SK::playcount, false), 60);
+    EXPECT_EQ(SK::read(SK::alltime), 3600.0f);
+}
 
 } // namespace
 } // namespace table_testing

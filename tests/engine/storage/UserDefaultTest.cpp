@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <csignal>
@@ -27,7 +28,10 @@ using testing_support::ScratchDirectory;
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override { useDataDirectory(scratch / "data"); }
-    void TearDown() override { FileUtils::getInstance()->setDataDirectory({}); }
+    void TearDown() override {
+        store()->setFileReader({});
+        FileUtils::getInstance()->setDataDirectory({});
+    }
 
     void useDataDirectory(const std::string& directory) {
         FileUtils::getInstance()->setDataDirectory(directory);
@@ -258,6 +262,53 @@ TEST_F(UserDefaultTest, SecondDamagedFileInTheSameSecondGetsANameOfItsOwn) {
                                          readBytes(scratch / ("data/" + names[1]))};
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
+}
+
+TEST_F(UserDefaultTest, UnreadableFileIsLeftAsItIsAndNeverWrittenOver) {
+    const std::string saved = "{\"wincount0\": 50, \"bgnum\": 3}";
+    struct Case {
+        const char* name;
+        int injectedError; // 0: no injection, the file is a directory
+    };
+    for (const Case& c : {Case{"permission", EACCES}, Case{"io", EIO}, Case{"directory", 0}}) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("case-") + c.name;
+        const std::string file = scratch / (folder + "/settings.json");
+        if (c.injectedError != 0) {
+            scratch.write(folder + "/settings.json", saved);
+            store()->setFileReader(
+                [error = c.injectedError](const std::string&, std::string&) { return error; });
+        } else {
+            scratch.write(folder + "/settings.json/inside", saved);
+        }
+        LogCapture log;
+        useDataDirectory(scratch / folder);
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.countContaining("UserDefault: cannot read settings"), 1u);
+        EXPECT_EQ(store()->getIntegerForKey("wincount0"), 0);
+        EXPECT_EQ(store()->getIntegerForKey("bgnum", 1), 1);
+
+        // The run plays on in memory; no flush touches the file, and only the first says so.
+        store()->setIntegerForKey("wincount0", 1);
+        store()->flush();
+        store()->setFloatForKey("alltime", 12.5f);
+        store()->flush();
+        EXPECT_EQ(store()->getIntegerForKey("wincount0"), 1);
+        EXPECT_EQ(log.lines.size(), 2u);
+        EXPECT_EQ(log.countContaining("UserDefault: cannot write"), 1u);
+        EXPECT_EQ(scratch.list(folder), std::vector<std::string>{"settings.json"});
+        if (c.injectedError != 0) {
+            EXPECT_EQ(readBytes(file), saved);
+            // Once it can be read again, the player's values are all there.
+            store()->setFileReader({});
+            store()->reload();
+            EXPECT_EQ(store()->getIntegerForKey("wincount0"), 50);
+            EXPECT_EQ(store()->getIntegerForKey("bgnum", 1), 3);
+        } else {
+            EXPECT_EQ(scratch.list(folder + "/settings.json"), std::vector<std::string>{"inside"});
+            EXPECT_EQ(readBytes(file + "/inside"), saved);
+        }
+    }
 }
 
 // Files larger than a few bytes cannot be written while it lives: a full disk, for the process.
