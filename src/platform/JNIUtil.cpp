@@ -3,8 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/jni/JavaBridge.h"
 
-#include <cassert>
-#include <map>
+#include <array>
+#include <stdexcept>
 
 using engine::JavaBridge;
 
@@ -12,8 +12,14 @@ namespace {
 
 using Signature = JNIUtil::JMethodSignature;
 
-// Filled when the library is loaded and never changed: only registration reads it.
-const std::map<Signature, const char*> signatureTable = {
+struct SignatureText {
+    Signature signature;
+    const char* text;
+};
+
+// Constant-initialised, so that a static initialiser of another file that registers a callback
+// finds it filled; only registration reads it.
+constexpr std::array<SignatureText, 12> signatureTable{{
     {Signature::NoArgs, "()V"},
     {Signature::Bool, "(Z)V"},
     {Signature::Int, "(I)V"},
@@ -26,7 +32,18 @@ const std::map<Signature, const char*> signatureTable = {
     {Signature::StringStringString, "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
     {Signature::StringStringInt, "(Ljava/lang/String;Ljava/lang/String;I)V"},
     {Signature::IntStringString, "(ILjava/lang/String;Ljava/lang/String;)V"},
-};
+}};
+
+// The signature text of a value; throws std::out_of_range, as a map's at() would, for a value
+// outside the enumeration.
+const char* signatureText(Signature signature) {
+    for (const SignatureText& entry : signatureTable) {
+        if (entry.signature == signature) {
+            return entry.text;
+        }
+    }
+    throw std::out_of_range("map::at:  key not found");
+}
 
 } // namespace
 
@@ -85,17 +102,20 @@ std::string JNIUtil::callStaticStringMethod(const char* className, const char* m
 
 void JNIUtil::registerNativeCallBack(const char* className, const char* methodName,
                                      JMethodSignature signature, void* callback) {
-    // Throws std::out_of_range for a value outside the table, before anything is registered.
-    const char* text = signatureTable.at(signature);
+    // Throws for a value outside the table, before anything is registered.
+    const char* text = signatureText(signature);
     registerNativeCallBack(className, methodName, text, callback);
 }
 
 void JNIUtil::registerNativeCallBack(const char* className, const char* methodName,
                                      const char* signature, void* callback) {
-    assert(className && methodName && signature && callback &&
-           "JNIUtil: registering a native method needs a class, a name, a signature and a "
-           "function");
+    // Logged rather than asserted: registration takes its neutral result in every build.
     if (!className || !methodName || !signature || !callback) {
+        engine::logPrint(engine::LogPriority::Warn, engine::kEngineLogTag,
+                         "JNIUtil: cannot register %s.%s%s: a class, a name, a signature and a "
+                         "function are all needed",
+                         className ? className : "(null)", methodName ? methodName : "(null)",
+                         signature ? signature : "(null)");
         return;
     }
     JNIEnv* env = JavaBridge::getEnv();

@@ -55,7 +55,8 @@ public:
     // Registers `callback` as the Java native method. Call on a thread that came from Java (the
     // main thread): the class is found with the env's own lookup, not the app's class loader.
     // A signature value outside the enumeration throws std::out_of_range and registers nothing.
-    // A class that cannot be found, or a registration the VM rejects, registers nothing and logs.
+    // A null class, name, signature or function, a class that cannot be found, or a registration
+    // the VM rejects, registers nothing and logs.
     static void registerNativeCallBack(const char* className, const char* methodName,
                                        JMethodSignature signature, void* callback);
     static void registerNativeCallBack(const char* className, const char* methodName,

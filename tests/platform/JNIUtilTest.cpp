@@ -196,6 +196,23 @@ void* callbackPointer() {
     return reinterpret_cast<void*>(&recordNativeCallback);
 }
 
+// Runs while the test program's statics are initialised, before main starts the Java VM, and so
+// possibly before the statics of the file that holds the signature table.
+const bool signatureFoundDuringStaticInitialisation = [] {
+    try {
+        JNIUtil::registerNativeCallBack("probe/NativeTarget", "callback",
+                                        JNIUtil::JMethodSignature::IntStringString,
+                                        callbackPointer());
+        return true;
+    } catch (const std::out_of_range&) {
+        return false;
+    }
+}();
+
+TEST(JNIUtilTest, SignatureTableIsFilledBeforeOtherFilesStaticInitialisers) {
+    EXPECT_TRUE(signatureFoundDuringStaticInitialisation);
+}
+
 TEST(JNIUtilTest, SignatureValue11RegistersAWorkingIntStringStringMethod) {
     nativeCallbackRecord = {};
     JNIUtil::registerNativeCallBack("probe/NativeTarget", "callback",
@@ -216,6 +233,48 @@ TEST(JNIUtilTest, SignatureValue12ThrowsAndRegistersNothing) {
                  std::out_of_range);
 
     LogCapture log;
+    engine::JavaBridge::callStatic<void>("probe/NativeTarget", "fireUnregistered", 1, "a", "b");
+    EXPECT_EQ(nativeCallbackRecord.calls, 0);
+    EXPECT_EQ(log.count("fireUnregistered threw java.lang.UnsatisfiedLinkError"), 1) << log.all();
+}
+
+TEST(JNIUtilTest, RegistrationWithANullArgumentRegistersNothingAndLogs) {
+    struct NullCase {
+        const char* name;
+        std::function<void()> call;
+    };
+    const std::vector<NullCase> cases = {
+        {"class",
+         [] {
+             JNIUtil::registerNativeCallBack(nullptr, "callback",
+                                             JNIUtil::JMethodSignature::IntStringString,
+                                             callbackPointer());
+         }},
+        {"method",
+         [] {
+             JNIUtil::registerNativeCallBack("probe/NativeTarget", nullptr,
+                                             JNIUtil::JMethodSignature::IntStringString,
+                                             callbackPointer());
+         }},
+        {"function",
+         [] {
+             JNIUtil::registerNativeCallBack("probe/NativeTarget", "unregistered",
+                                             JNIUtil::JMethodSignature::IntStringString, nullptr);
+         }},
+        {"signature text", [] {
+             JNIUtil::registerNativeCallBack("probe/NativeTarget", "unregistered", nullptr,
+                                             callbackPointer());
+         }}};
+    JNIEnv* env = engine::JavaBridge::getEnv();
+    for (const NullCase& nullCase : cases) {
+        SCOPED_TRACE(nullCase.name);
+        LogCapture log;
+        nullCase.call();
+        EXPECT_FALSE(env->ExceptionCheck());
+        EXPECT_EQ(log.count("JNIUtil: cannot register"), 1) << log.all();
+    }
+    LogCapture log;
+    nativeCallbackRecord = {};
     engine::JavaBridge::callStatic<void>("probe/NativeTarget", "fireUnregistered", 1, "a", "b");
     EXPECT_EQ(nativeCallbackRecord.calls, 0);
     EXPECT_EQ(log.count("fireUnregistered threw java.lang.UnsatisfiedLinkError"), 1) << log.all();
