@@ -260,11 +260,16 @@ Result JavaBridge::callStaticWithSignature(const char* classPath, const char* me
     }
     detail::LocalRefs refs(method.env);
     refs.keep(method.classRef);
-    // Braced initialisation converts the arguments left to right.
-    const std::array<jvalue, sizeof...(Args)> values{
-        detail::toJavaValue(method.env, refs, args)...};
-    if (clearException(method.env, classPath, methodName)) {
-        return Result(); // an argument could not be made (out of memory)
+    // Left to right, stopping at the first argument the VM cannot make (out of memory): while an
+    // exception is pending no further Java object may be created.
+    std::array<jvalue, sizeof...(Args)> values{};
+    [[maybe_unused]] std::size_t next = 0;
+    const bool made = ((values[next++] = detail::toJavaValue(method.env, refs, args),
+                        !method.env->ExceptionCheck()) &&
+                       ...);
+    if (!made) {
+        clearException(method.env, classPath, methodName);
+        return Result();
     }
     return detail::invokeStatic<Result>(method, values.data(), classPath, methodName);
 }

@@ -100,10 +100,18 @@ public:
 
     std::vector<std::string> strings;
     int arrays = 0;
+    // A text the VM is made to refuse, as it would when out of memory.
+    std::string refused;
 
 private:
     static jstring JNICALL newStringUTF(JNIEnv* env, const char* text) {
         active->strings.emplace_back(text ? text : "");
+        if (!active->refused.empty() && active->refused == active->strings.back()) {
+            jclass error = active->original->FindClass(env, "java/lang/OutOfMemoryError");
+            active->original->ThrowNew(env, error, "probe refused a string");
+            active->original->DeleteLocalRef(env, error);
+            return nullptr;
+        }
         return active->original->NewStringUTF(env, text);
     }
     static jobjectArray JNICALL newObjectArray(JNIEnv* env, jsize length, jclass type,
@@ -138,6 +146,49 @@ TEST(JNIUtilTest, MissingClassOrMethodGivesNeutralResultsAndCreatesNoArgument) {
     EXPECT_EQ(log.count("cannot find class \"probe/Missing\""), 2) << log.all();
     EXPECT_EQ(log.count("cannot find static method probe/ArgumentProbe.missing"), 2) << log.all();
     EXPECT_EQ(log.count("cannot find static method probe/ArgumentProbe.text(Z)V"), 1) << log.all();
+}
+
+TEST(JNIUtilTest, ArgumentTheVMCannotMakeStopsTheCallBeforeAnyFurtherJavaObject) {
+    struct RefusedCase {
+        const char* name;
+        std::function<void()> call;
+    };
+    const std::vector<RefusedCase> cases = {
+        {"first of two texts",
+         [] { JNIUtil::callStaticVoidMethod(kProbe, "twoTexts", "refused", "after-1"); }},
+        {"first of five arguments",
+         [] {
+             JNIUtil::callStaticVoidMethod(kProbe, "five", "refused", "after-1", 1.0, "after-2",
+                                           "after-3");
+         }},
+        {"text before a list",
+         [] {
+             JNIUtil::callStaticVoidMethod(kProbe, "textAndList", "refused",
+                                           std::vector<std::string>{"after-1"});
+         }},
+        {"element of a list", [] {
+             JNIUtil::callStaticVoidMethod(kProbe, "list",
+                                           std::vector<std::string>{"refused", "after-1"});
+         }}};
+    JNIEnv* env = engine::JavaBridge::getEnv();
+    for (const RefusedCase& refusedCase : cases) {
+        SCOPED_TRACE(refusedCase.name);
+        JNIUtil::callStaticVoidMethod(kProbe, "reset");
+        LogCapture log;
+        std::vector<std::string> made;
+        {
+            JavaObjectRecorder recorder(env);
+            recorder.refused = "refused";
+            refusedCase.call();
+            made = recorder.strings;
+        }
+        EXPECT_FALSE(env->ExceptionCheck());
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(made.back(), "refused") << "a Java string was made after the refused one";
+        EXPECT_EQ(lastProbeCall(), "");
+        EXPECT_EQ(log.count("threw java.lang.OutOfMemoryError: probe refused a string"), 1)
+            << log.all();
+    }
 }
 
 TEST(JNIUtilTest, ExceptionFromJavaIsLoggedAndClearedSoTheNativeThreadStaysUsable) {
