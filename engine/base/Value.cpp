@@ -1,10 +1,27 @@
 #include "engine/base/Value.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 namespace engine {
 namespace {
+
+// Casting a number outside int's range is undefined, and damaged data files hold such numbers:
+// they saturate at the ends of the range, and NaN reads as 0.
+int clampToInt(double v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v <= static_cast<double>(INT_MIN)) {
+        return INT_MIN;
+    }
+    if (v >= static_cast<double>(INT_MAX)) {
+        return INT_MAX;
+    }
+    return static_cast<int>(v);
+}
 
 double parseNumber(const std::string& text) {
     char* end = nullptr;
@@ -40,11 +57,11 @@ int Value::asInt() const {
     case Type::Integer:
         return std::get<int>(data);
     case Type::Float:
-        return static_cast<int>(std::get<float>(data));
+        return clampToInt(std::get<float>(data));
     case Type::Double:
-        return static_cast<int>(std::get<double>(data));
+        return clampToInt(std::get<double>(data));
     case Type::String:
-        return static_cast<int>(parseNumber(std::get<std::string>(data)));
+        return clampToInt(parseNumber(std::get<std::string>(data)));
     default:
         return 0;
     }

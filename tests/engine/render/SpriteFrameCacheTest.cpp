@@ -146,6 +146,11 @@ TEST_F(SpriteFrameCacheTest, DamagedAtlasAddsNoFramesAndLogsOneLine) {
         deep += "</array>";
     }
     deep += "</plist>";
+    const auto withFormat = [&good](const std::string& element) {
+        std::string text = good;
+        const std::string format = "<integer>2</integer>";
+        return text.replace(text.find(format), format.size(), element);
+    };
     const struct {
         const char* what;
         std::string text;
@@ -157,6 +162,9 @@ TEST_F(SpriteFrameCacheTest, DamagedAtlasAddsNoFramesAndLogsOneLine) {
                               "</key><dict><key>format</key><integer>2</integer></dict></dict>"
                               "</plist>"},
         {"unknown format", plist(kFrames, 3)},
+        {"format beyond int", withFormat("<real>1e30</real>")},
+        {"format text beyond int", withFormat("<string>-4294967297</string>")},
+        {"format not a number", withFormat("<real>nan</real>")},
         {"key without a value", "<plist><dict><key>frames</key></dict></plist>"},
         {"nested beyond any atlas", deep},
     };
