@@ -26,6 +26,8 @@ constexpr int kTurnedUp = 14;
 constexpr float kFlyOffSpacing = 0.4f;
 // Where the flown-off cards land, above the bottom edge.
 constexpr float kLandingY = 112;
+// Room kept free on each side of the win's label, so its glow and shadow stay on a narrow screen.
+constexpr float kCongraSideMargin = 24;
 
 bool isTableauLine(int line) {
     return line >= 0 && line <= 6;
@@ -245,6 +247,12 @@ engine::Label* GameScene::preloadCongraLabel() {
     label->enableGlow(engine::Color4B(235, 212, 40, 230));
     label->setPosition(static_cast<float>(visible.width * 0.5),
                        static_cast<float>(visible.height * 0.76));
+    // A narrow screen shows the label smaller, not cut; from about 620 units up it keeps its size.
+    const float room = visible.width - 2 * kCongraSideMargin;
+    const float width = label->getContentSize().width;
+    if (width > room && room > 0) {
+        label->setScale(label->getScale() * room / width);
+    }
     label->setOpacity(0);
     addChild(label, kCongraLabelZ);
     return label;

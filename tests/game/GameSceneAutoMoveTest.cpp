@@ -319,5 +319,66 @@ INSTANTIATE_TEST_SUITE_P(Wins, WinTest,
                                            WinCase{"ByHandStockLeft", false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct LabelFitCase {
+    const char* name;
+    float frameWidth, frameHeight;
+    bool ownSize; // the label keeps scale 1
+};
+
+void PrintTo(const LabelFitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CongraLabelFitTest : public AutoMoveTest,
+                           public ::testing::WithParamInterface<LabelFitCase> {};
+
+// The win's label keeps 24 units free on each side of a narrow screen for the whole celebration,
+// by a uniform scale that leaves its font, size and colours alone; a screen 720 units wide shows
+// it at its own size.
+TEST_P(CongraLabelFitTest, TheLabelFitsTheVisibleWidthThroughTheCelebration) {
+    const LabelFitCase& c = GetParam();
+    // As the application sets the view: 720 units by the screen's height, fixed height.
+    view->setFrameSize(c.frameWidth, c.frameHeight);
+    view->setDesignResolutionSize(720, std::min(c.frameHeight, 1280.0f),
+                                  engine::ResolutionPolicy::FIXED_HEIGHT);
+    freshTable(false);
+    const float w = director().getVisibleSize().width;
+    ASSERT_FLOAT_EQ(w, c.frameWidth);
+
+    setTable("0: h13\n10:" + run("d", 13) + "\n11:" + run("c", 13) + "\n12:" + run("h", 12) +
+             "\n13:" + run("s", 13) + "\n");
+    table->autoMoveToHomecell(0.37f);
+    ASSERT_TRUE(table->isClear());
+    engine::Label* label = nullptr;
+    for (engine::Node* node : table->getChildren()) {
+        if (auto* l = dynamic_cast<engine::Label*>(node);
+            l && l->getString() == "Congratulation!") {
+            label = l;
+        }
+    }
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFontSize(), 83);
+    EXPECT_EQ(label->getTextColor(), engine::Color4B(251, 236, 53, 255));
+    EXPECT_EQ(label->getScaleX(), label->getScaleY());
+
+    bool shown = false;
+    for (int frame = 0; frame < 25 * 60; ++frame) {
+        step();
+        const engine::Rect box = label->getBoundingBox();
+        ASSERT_GE(box.getMinX(), 24 - 0.01f) << "frame " << frame;
+        ASSERT_LE(box.getMaxX(), w - 24 + 0.01f) << "frame " << frame;
+        if (c.ownSize) {
+            ASSERT_EQ(label->getScale(), 1.0f) << "frame " << frame;
+        }
+        shown = shown || label->getOpacity() == 255;
+    }
+    EXPECT_TRUE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CongraLabelFitTest,
+                         ::testing::Values(LabelFitCase{"Narrow530", 530, 942, false},
+                                           LabelFitCase{"Wide720", 720, 1280, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace table_testing
