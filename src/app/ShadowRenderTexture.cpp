@@ -87,6 +87,11 @@ bool ShadowRenderTexture::checkShouldRedraw() const {
             return true;
         }
     }
+    // An action makes its last change (a fade's end, a flip's last scale) in the same update that
+    // retires it: the first frame without actions after a pass with some must be drawn too.
+    if (actionsRunningAtLastRedraw) {
+        return true;
+    }
     if (nodes.size() != lastPositions.size()) {
         return true;
     }
@@ -101,8 +106,11 @@ bool ShadowRenderTexture::checkShouldRedraw() const {
 void ShadowRenderTexture::storeLastPositions() {
     lastPositions.clear();
     lastPositions.reserve(nodes.size());
+    actionsRunningAtLastRedraw = false;
     for (const engine::Node* node : nodes) {
         lastPositions.push_back(node->getPosition());
+        actionsRunningAtLastRedraw =
+            actionsRunningAtLastRedraw || node->getNumberOfRunningActions() > 0;
     }
 }
 

@@ -15,10 +15,10 @@ class RenderTexture;
 // tinted black at low opacity. Placing the layer slightly off the spot where the texture would
 // coincide with the screen shifts the whole silhouette picture: that shift is the shadow offset.
 //
-// The offscreen pass runs only in frames in which a tracked node moved, runs an action, or the
-// set changed; otherwise the previous picture is shown again. A node that only turns, scales or
-// changes its picture without moving or an action keeps its old shadow until something else
-// triggers a redraw.
+// The offscreen pass runs only in frames in which a tracked node moved, runs an action (or its
+// action ended since the last pass), or the set changed; otherwise the previous picture is shown
+// again. A node that only turns, scales or changes its picture without moving or an action keeps
+// its old shadow until something else triggers a redraw.
 class ShadowRenderTexture : public engine::Node {
 public:
     // Null on failure. The texture is width x height pixels, both truncated to integers.
@@ -34,10 +34,11 @@ public:
     void deleteNode(engine::Node* node);
     void deleteAllNode();
 
-    // True when a tracked node runs an action, the set changed since the last redraw, or a
-    // tracked node is not where it was then (exact comparison).
+    // True when a tracked node runs an action or ran one at the last redraw (its last step is
+    // still to be drawn), the set changed since the last redraw, or a tracked node is not where
+    // it was then (exact comparison).
     bool checkShouldRedraw() const;
-    // Remembers where every tracked node is now, in list order.
+    // Remembers where every tracked node is now, in list order, and whether any runs an action.
     void storeLastPositions();
 
     void visit(engine::Renderer* renderer, const engine::AffineTransform& parentTransform) override;
@@ -52,4 +53,5 @@ private:
     engine::RenderTexture* renderTexture = nullptr; // a child, retained by the scene graph
     std::vector<engine::Node*> nodes;               // one reference each, at most once each
     std::vector<engine::Vec2> lastPositions;        // of `nodes`, in order, at the last redraw
+    bool actionsRunningAtLastRedraw = false;
 };

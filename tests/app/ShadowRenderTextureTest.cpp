@@ -1,6 +1,8 @@
 #include "app/ShadowRenderTexture.h"
 
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/ScaleTo.h"
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/ColorLayer.h"
@@ -177,6 +179,53 @@ TEST_F(ShadowRenderTextureTest, ANodeOffStageCastsNoShadowButCountsForTheRedrawT
     offStage->setPosition(21, 80);
     EXPECT_TRUE(layer->checkShouldRedraw());
 }
+
+// An action that ends without a last move: the shadow shows the node as the action left it.
+struct ActionEndCase {
+    std::string name;
+    std::function<engine::Action*()> action;
+    Vec2 probe;    // a pixel of the shadow that the action's last step changes
+    Color4B after; // what it shows once the action is over
+};
+
+void PrintTo(const ActionEndCase& actionEndCase, std::ostream* out) {
+    *out << actionEndCase.name;
+}
+
+class ShadowActionEndTest : public ShadowRenderTextureTest,
+                            public testing::WithParamInterface<ActionEndCase> {};
+
+// Every frame is drawn, as in a window. The frame whose update retires the action draws its last
+// step, and a shadow left from the step before would stay until something else moved.
+TEST_P(ShadowActionEndTest, TheLastStepOfAnActionShowsInTheShadow) {
+    engine::Sprite* square = card({40, 40}, 20);
+    layer->addNode(square);
+    frame();
+    square->runAction(GetParam().action());
+    for (int i = 0; i < 60 && square->getNumberOfRunningActions() > 0; ++i) {
+        frame();
+    }
+    ASSERT_EQ(square->getNumberOfRunningActions(), 0u);
+    const int x = static_cast<int>(GetParam().probe.x);
+    const int y = static_cast<int>(GetParam().probe.y);
+    EXPECT_TRUE(colorNear(at(x, y), GetParam().after));
+    frame();
+    EXPECT_TRUE(colorNear(at(x, y), GetParam().after));
+    EXPECT_FALSE(layer->checkShouldRedraw());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ShadowActionEndTest,
+    testing::Values(
+        // Over three frames: the frame before the end still shows it at a third of its opacity.
+        ActionEndCase{
+            "FadeOut", [] { return engine::FadeOut::create(3 * kFrame); }, {52, 27}, kBackground},
+        // Growing to twice its size, 20..60 both ways: the shadow reaches 65 right, 15 down.
+        ActionEndCase{"ScaleTo",
+                      [] { return engine::ScaleTo::create(3 * kFrame, 2); },
+                      {62, 18},
+                      kShadowOnBackground}),
+    [](const testing::TestParamInfo<ActionEndCase>& info) { return info.param.name; });
 
 // What makes the next drawing redraw the shadows, after a frame that stored the positions.
 struct RedrawCase {
