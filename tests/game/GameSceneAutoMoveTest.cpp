@@ -2,6 +2,8 @@
 #include "engine/events/Touch.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/render/Image.h"
+#include "engine/render/sdl/SdlRenderer.h"
 
 #include <algorithm>
 #include <ostream>
@@ -379,6 +381,95 @@ INSTANTIATE_TEST_SUITE_P(Screens, CongraLabelFitTest,
                          ::testing::Values(LabelFitCase{"Narrow530", 530, 942, false},
                                            LabelFitCase{"Wide720", 720, 1280, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The win drawn as a window draws it: every frame that changed, by the software renderer. To keep
+// the test quick the frames are drawn from the last card's flight on; those are the ones that
+// leave the final picture.
+class DrawnWinTest : public AutoMoveTest {
+protected:
+    void SetUp() override {
+        AutoMoveTest::SetUp();
+        renderer = engine::sdl::SdlRenderer::createHeadless(static_cast<int>(kWidth),
+                                                            static_cast<int>(kHeight));
+        ASSERT_TRUE(renderer);
+    }
+    void TearDown() override {
+        director().setRenderer(nullptr);
+        AutoMoveTest::TearDown();
+        renderer.reset();
+    }
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer;
+};
+
+// Once every card has flown off and faded out, no shadow is left on the felt: hiding both shadow
+// layers changes no pixel of the frame.
+TEST_F(DrawnWinTest, NoShadowStaysOnTheFeltAfterTheFlyOff) {
+    freshTable(false);
+    setTable("0: h13\n10:" + run("d", 13) + "\n11:" + run("c", 13) + "\n12:" + run("h", 12) +
+             "\n13:" + run("s", 13) + "\n");
+    CardSprite* lastToFly = card("s1");
+    table->autoMoveToHomecell(0.37f);
+    ASSERT_TRUE(table->isClear());
+    std::vector<CardSprite*> cards;
+    std::vector<ShadowRenderTexture*> shadows;
+    for (engine::Node* node : table->getChildren()) {
+        if (auto* c = dynamic_cast<CardSprite*>(node); c && c->getVal() > 0) {
+            cards.push_back(c);
+        }
+        if (auto* shadow = dynamic_cast<ShadowRenderTexture*>(node)) {
+            shadows.push_back(shadow);
+        }
+    }
+    ASSERT_EQ(cards.size(), 52u);
+    ASSERT_EQ(shadows.size(), 2u);
+    auto flying = [&] {
+        return std::any_of(cards.begin(), cards.end(), [](const CardSprite* c) {
+            return c->getOpacity() > 0 || c->getNumberOfRunningActions() > 0;
+        });
+    };
+    auto sparkling = [&] {
+        return std::any_of(table->getChildren().begin(), table->getChildren().end(),
+                           [](engine::Node* node) {
+                               return dynamic_cast<engine::ParticleSystem*>(node) != nullptr;
+                           });
+    };
+    for (int frame = 0; frame < 30 * 60 && lastToFly->getLocalZOrder() <= GameScene::kMovingCardZ;
+         ++frame) {
+        step();
+    }
+    ASSERT_GT(lastToFly->getLocalZOrder(), GameScene::kMovingCardZ);
+    director().setRenderer(renderer.get());
+    for (int frame = 0; frame < 10 * 60 && (flying() || sparkling()); ++frame) {
+        step();
+    }
+    ASSERT_FALSE(flying());
+    ASSERT_FALSE(sparkling());
+    step();
+    const engine::Image felt = renderer->readPixels();
+
+    for (ShadowRenderTexture* shadow : shadows) {
+        shadow->setVisible(false);
+    }
+    director().drawScene();
+    const engine::Image bare = renderer->readPixels();
+    ASSERT_EQ(felt.width, bare.width);
+    ASSERT_EQ(felt.height, bare.height);
+    int differing = 0;
+    int left = felt.width, right = -1, top = felt.height, bottom = -1;
+    for (int y = 0; y < felt.height; ++y) {
+        for (int x = 0; x < felt.width; ++x) {
+            if (felt.pixelAt(x, y) != bare.pixelAt(x, y)) {
+                ++differing;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "shaded pixels from (" << left << ", " << top << ") to (" << right
+                            << ", " << bottom << "), y down";
+}
 
 } // namespace
 } // namespace table_testing
