@@ -247,7 +247,7 @@ engine::Label* GameScene::preloadCongraLabel() {
     label->enableGlow(engine::Color4B(235, 212, 40, 230));
     label->setPosition(static_cast<float>(visible.width * 0.5),
                        static_cast<float>(visible.height * 0.76));
-    // A narrow screen shows the label smaller, not cut; from about 620 units up it keeps its size.
+    // A narrow screen shows the label smaller, not cut; from about 610 units up it keeps its size.
     const float room = visible.width - 2 * kCongraSideMargin;
     const float width = label->getContentSize().width;
     if (width > room && room > 0) {
