@@ -484,6 +484,16 @@ void Node::setLocalZOrder(int z) {
     noteVisibleChange();
 }
 
+void Node::reorderChild(Node* child, int z) {
+    if (!child || child->parent != this) {
+        return;
+    }
+    child->localZOrder = z;
+    child->orderOfArrival = ++arrivalCounter;
+    childrenOrderDirty = true;
+    child->noteVisibleChange();
+}
+
 void Node::sortAllChildren() {
     if (!childrenOrderDirty) {
         return;

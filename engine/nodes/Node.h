@@ -141,6 +141,10 @@ public:
 
     virtual void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder; }
+    // Puts `child` at z-order `z` as the newest arrival there, so that it draws above the
+    // children already at `z` even when its z-order does not change. Ignores nodes that are not
+    // children of this one.
+    void reorderChild(Node* child, int z);
     // Reorders the children into drawing order (stable by z, then arrival). Done before visits.
     void sortAllChildren();
 

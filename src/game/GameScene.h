@@ -112,6 +112,8 @@ public:
 
     // Deal and stock (GameSceneDeal.cpp)
     CardSprite* makeCardSprite(Suit suit, int val, bool side);
+    // Puts the resting cards of pile `line` into drawing order: each above the ones below it.
+    void orderRestingCards(int line);
     void dealstock();
     void deckTapped(float delay);
     void showDeckbutton();

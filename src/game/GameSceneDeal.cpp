@@ -53,12 +53,28 @@ CardSprite* GameScene::makeCardSprite(Suit suit, int val, bool side) {
         if (movingShadowLayer) {
             movingShadowLayer->deleteNode(c);
         }
+        orderRestingCards(c->getLine());
     });
     addChild(card, kRestingCardZ, kCardTag);
     if (shadowLayer) {
         shadowLayer->addNode(card);
     }
     return card;
+}
+
+// Cards at rest share one z-order and draw in order of arrival, and cards come to rest in
+// whatever order their actions end. Re-adding the pile's resting cards in pile order keeps a card
+// that lands from covering the cards above it.
+void GameScene::orderRestingCards(int line) {
+    const CardList* pile = pileForLine(line);
+    if (!pile) {
+        return;
+    }
+    for (const auto& card : *pile) {
+        if (card->getLocalZOrder() == kRestingCardZ && !card->getMoving() && !card->getFliping()) {
+            reorderChild(card, kRestingCardZ);
+        }
+    }
 }
 
 void GameScene::dealstock() {

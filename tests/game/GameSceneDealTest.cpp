@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,6 +63,37 @@ protected:
         GameScene::setDealSeed(seed);
         startScene();
     }
+
+    // Steps `frames` frames; the first fault of the resting cards' drawing order, with its
+    // frame, or empty.
+    std::string watchRestingOrder(int frames) {
+        std::string first;
+        for (int frame = 1; frame <= frames; ++frame) {
+            step();
+            const std::string faults = restingOrderFaults();
+            if (first.empty() && !faults.empty()) {
+                first = "frame " + std::to_string(frame) + ":\n" + faults;
+            }
+        }
+        return first;
+    }
+
+    bool allAtRest() const {
+        for (int line : kAllLines) {
+            for (const auto& c : *table->pileForLine(line)) {
+                if (c->getMoving() || c->getFliping() || c->getNumberOfRunningActions() != 0 ||
+                    c->getLocalZOrder() != GameScene::kRestingCardZ) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // A waste to turn over: no ace among it, so a draw-one draw sends nothing home, and a
+    // face-down card that keeps the automatic moves from drawing on.
+    static constexpr const char* kTurnOverTable =
+        "1: [s13] d12\nwaste: c3 c4 c5 c6 c7 c8 c9 c10 c11 c12\n";
 };
 
 TEST_F(GameSceneDealTest, PilesFollowTheShuffle) {
@@ -179,6 +211,76 @@ TEST_F(GameSceneDealTest, TurningTheWasteOverKeepsTheFirstPassOrder) {
     stepFor(1);
     table->deckTapped(0); // the next draw is the first card of the first pass
     EXPECT_EQ(table->getOpened().back().get(), last);
+}
+
+// Cards come to rest in whatever order their actions end, and a draw soon after the waste was
+// turned over catches cards still on their way to the stock. However the moves overlap, the cards
+// at rest in a pile draw bottom card first: the waste's top card is never hidden.
+TEST_F(GameSceneDealTest, RestingCardsDrawInPileOrderWhenDrawingSoonAfterATurnOver) {
+    for (const bool draw3 : {true, false}) {
+        SettingsKeys::write(SettingsKeys::draw3, draw3);
+        startScene();
+        for (int offset = 0; offset <= 40; ++offset) {
+            SCOPED_TRACE((draw3 ? "draw three, draw " : "draw one, draw ") +
+                         std::to_string(offset) + " frames after the turn-over");
+            setTable(kTurnOverTable);
+            table->deckTapped(0); // the turn-over
+            step(offset);
+            table->deckTapped(0);
+            EXPECT_EQ(watchRestingOrder(4), "");
+            table->deckTapped(0);
+            EXPECT_EQ(watchRestingOrder(90), "");
+            EXPECT_TRUE(allAtRest());
+        }
+    }
+}
+
+// Undo sends cards back while others are still on their way; they too land in pile order.
+TEST_F(GameSceneDealTest, RestingCardsDrawInPileOrderAfterQuickUndos) {
+    for (const bool draw3 : {true, false}) {
+        SettingsKeys::write(SettingsKeys::draw3, draw3);
+        startScene();
+        for (int offset = 0; offset <= 40; ++offset) {
+            SCOPED_TRACE((draw3 ? "draw three, " : "draw one, ") + std::to_string(offset) +
+                         " frames after the turn-over");
+            setTable(kTurnOverTable);
+            table->deckTapped(0);
+            step(offset);
+            table->deckTapped(0);
+            EXPECT_EQ(watchRestingOrder(4), "");
+            table->undo(); // the draw
+            EXPECT_EQ(watchRestingOrder(4), "");
+            table->undo(); // the turn-over
+            EXPECT_EQ(watchRestingOrder(90), "");
+            EXPECT_TRUE(allAtRest());
+        }
+    }
+}
+
+// The automatic moves of draw-one finish a game by drawing, turning the waste over and sending
+// cards home in quick cycles; every pile, the foundations included, still draws in order.
+TEST_F(GameSceneDealTest, RestingCardsDrawInPileOrderThroughTheAutomaticMoves) {
+    std::string foundations;
+    for (const auto& [line, suit] : {std::pair{10, "d"}, {11, "c"}, {12, "h"}, {13, "s"}}) {
+        foundations += std::to_string(line) + ":";
+        for (int v = 1; v <= 9; ++v) {
+            foundations += std::string(" ") + suit + std::to_string(v);
+        }
+        foundations += "\n";
+    }
+    setTable("0: d13 s12\n1: c13 h12\n2: d10\n"
+             "stock: [h13] [s13] [d12] [c12] [d11] [c11] [h11] [s11] [c10] [h10] [s10]\n" +
+             foundations);
+    table->autoMoveToHomecell(0.37f);
+    ASSERT_TRUE(table->isClear());
+    // Until the celebration flies the cards off, 1.4 s after the last one landed.
+    std::string faults;
+    for (int frame = 0; frame < 60 * 30 && !allAtRest(); ++frame) {
+        const std::string now = watchRestingOrder(1);
+        faults = faults.empty() ? now : faults;
+    }
+    EXPECT_EQ(faults, "");
+    EXPECT_TRUE(allAtRest());
 }
 
 TEST_F(GameSceneDealTest, MovingCardIsLiftedUntilItRestsAgain) {

@@ -42,12 +42,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace table_testing {
@@ -248,6 +250,35 @@ public:
             text += "\n";
         }
         return text;
+    }
+
+    // The piles whose resting cards (at the resting z-order, neither moving nor turning) are not
+    // drawn bottom card first, each as "line: the cards in drawing order"; empty when all are.
+    // Drawing order is the order the renderer visits the scene's children in.
+    std::string restingOrderFaults() const {
+        table->sortAllChildren();
+        const std::vector<engine::Node*>& drawn = table->getChildren();
+        std::string faults;
+        for (int line : kAllLines) {
+            std::vector<std::pair<std::size_t, const CardSprite*>> resting;
+            for (const auto& c : *table->pileForLine(line)) {
+                if (c->getLocalZOrder() == GameScene::kRestingCardZ && !c->getMoving() &&
+                    !c->getFliping()) {
+                    const auto at = std::find(drawn.begin(), drawn.end(), c.get());
+                    resting.emplace_back(static_cast<std::size_t>(at - drawn.begin()), c.get());
+                }
+            }
+            if (std::is_sorted(resting.begin(), resting.end())) {
+                continue;
+            }
+            std::sort(resting.begin(), resting.end());
+            faults += lineName(line) + ":";
+            for (const auto& [index, c] : resting) {
+                faults += " " + codeOf(c);
+            }
+            faults += "\n";
+        }
+        return faults;
     }
 
     // The card of that code ("h12") in any pile, or null.

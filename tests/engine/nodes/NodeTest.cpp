@@ -302,6 +302,29 @@ TEST_F(NodeTest, VisitDrawsByZThenArrivalWithNegativeZBeforeTheParent) {
     EXPECT_EQ(log, (std::vector<std::string>{"b", "e-under", "e", "e-over", "P", "d", "c", "a"}));
 }
 
+TEST_F(NodeTest, ReorderChildMakesItTheNewestArrivalAtItsZ) {
+    Probe* parent = Probe::create("P", &log);
+    Probe* a = Probe::create("a", &log);
+    Probe* b = Probe::create("b", &log);
+    parent->addChild(a, 4);
+    parent->addChild(b, 4);
+    parent->addChild(Probe::create("c", &log), 5);
+    Probe* stranger = Probe::create("x", &log);
+
+    parent->reorderChild(a, 4);
+    parent->reorderChild(stranger, 4); // not a child: nothing
+    log.clear();
+    parent->visit(nullptr, AffineTransform::identity());
+    EXPECT_EQ(log, (std::vector<std::string>{"P", "b", "a", "c"}));
+    EXPECT_EQ(stranger->getParent(), nullptr);
+
+    parent->reorderChild(b, 6);
+    log.clear();
+    parent->visit(nullptr, AffineTransform::identity());
+    EXPECT_EQ(log, (std::vector<std::string>{"P", "a", "c", "b"}));
+    EXPECT_EQ(b->getLocalZOrder(), 6);
+}
+
 TEST_F(NodeTest, DrawReceivesTheModelViewOfTheNode) {
     Probe* parent = Probe::create("P", &log);
     parent->setPosition(10, 20);
