@@ -145,8 +145,19 @@ bool GameScene::init(float bottom) {
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     auto* touchListener = engine::EventListenerTouchOneByOne::create();
     touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchBegan(t, e);
+    // One finger at a time, as the handlers expect: a finger that lands while another holds the
+    // table is refused, so it cannot take over or strand the cards the first one carries. The
+    // claim is the listener's, which drops it when the finger lifts even unheard (a paused scene).
+    touchListener->onTouchBegan = [this, touchListener](engine::Touch* t, engine::Event* e) {
+        if (heldTouch && touchListener->isClaimed(heldTouch)) {
+            return false;
+        }
+        heldTouch = nullptr;
+        if (!onTouchBegan(t, e)) {
+            return false;
+        }
+        heldTouch = t;
+        return true;
     };
     touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
         onTouchMoved(t, e);

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/events/Touch.h"
 #include "engine/nodes/Layer.h"
 #include "game/CardSprite.h"
 #include "ui/TableWindowDelegate.h"
@@ -17,7 +18,6 @@ class Event;
 class Label;
 class Scene;
 class Sprite;
-class Touch;
 } // namespace engine
 
 class ShadowRenderTexture;
@@ -219,6 +219,8 @@ private:
     ShadowRenderTexture* movingShadowLayer = nullptr; // retained by the scene graph
     ShadowRenderTexture* shadowLayer = nullptr;       // retained by the scene graph
     float touchStartTime = 0;
+    // The finger the table's listener claimed last; it holds the table while still claimed.
+    engine::RefPtr<engine::Touch> heldTouch;
     float lastSavedTime = 0;
     bool menuUp = false;
     bool inputLocked = false;

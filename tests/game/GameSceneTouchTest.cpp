@@ -14,6 +14,19 @@ protected:
         settle();
     }
 
+    // The cards that cast the lifted shadow.
+    std::size_t movingShadowNodes() const {
+        for (engine::Node* child : table->getChildren()) {
+            if (child->getLocalZOrder() == GameScene::kMovingShadowZ) {
+                if (auto* layer = dynamic_cast<ShadowRenderTexture*>(child)) {
+                    return layer->getNodes().size();
+                }
+            }
+        }
+        ADD_FAILURE() << "no moving shadow layer";
+        return 0;
+    }
+
     // The scene's begin handler's answer for a touch at `p` (scene point).
     bool claims(engine::Vec2 p) {
         engine::RefPtr<engine::Touch> touch(new engine::Touch());
@@ -152,6 +165,53 @@ TEST_F(TouchTest, CardPickedUpWhileTravellingFollowsTheFinger) {
     touchEnd(grabbed + engine::Vec2(0, -300));
     settle();
     EXPECT_EQ(h5->getPosition(), table->getCardPos(h5));
+}
+
+// The table is played with one finger. A second finger that lands on a card while the first
+// carries cards is refused: it picks nothing up, and the first finger's cards still land and
+// rest, whichever finger lifts first.
+TEST_F(TouchTest, ASecondFingerNeitherTakesOverNorStrandsTheFirstFingersCards) {
+    for (const bool secondLiftsFirst : {true, false}) {
+        SCOPED_TRACE(secondLiftsFirst ? "second finger lifts first" : "first finger lifts first");
+        setTable("0: [c5] h8\n1: s9\n2: d9\n");
+        const int move = table->getHistoryCount();
+        const engine::Vec2 start = pointOn(card("h8"));
+        const engine::Vec2 end = start + (dropPointFor(1) - card("h8")->getPosition());
+        const engine::Vec2 other = pointOn(card("d9"));
+        touchBegin(start, 1);
+        for (int i = 1; i <= 4; ++i) {
+            step();
+            touchMove(start + (end - start) * (static_cast<float>(i) / 4), 1);
+        }
+        touchBegin(other, 2);
+        step();
+        touchMove(other + engine::Vec2(0, -150), 2);
+        step();
+        EXPECT_EQ(card("d9")->getPosition(), table->getCardPos(card("d9")));
+        EXPECT_FALSE(card("d9")->getMoving());
+        if (secondLiftsFirst) {
+            touchEnd(other + engine::Vec2(0, -150), 2);
+            step();
+            touchEnd(end, 1);
+        } else {
+            touchEnd(end, 1);
+            step();
+            touchEnd(other + engine::Vec2(0, -150), 2);
+        }
+        settle();
+        EXPECT_EQ(tableText(), "0: c5\n1: s9 h8\n2: d9\n");
+        EXPECT_EQ(table->getHistoryCount(), move + 1);
+        for (const char* code : {"h8", "d9"}) {
+            EXPECT_EQ(card(code)->getPosition(), table->getCardPos(card(code))) << code;
+            EXPECT_EQ(card(code)->getLocalZOrder(), GameScene::kRestingCardZ) << code;
+        }
+        EXPECT_EQ(movingShadowNodes(), 0u);
+
+        // With both fingers up the table takes a finger again.
+        tap(card("h8"));
+        EXPECT_EQ(table->getMovingCards().size(), 1u);
+        settle();
+    }
 }
 
 TEST_F(TouchTest, EveryTouchOnACardBringsThePlayTimeTotalUpToDate) {
