@@ -112,6 +112,7 @@ void CardSprite::moveaction() {
     moveTargets.pop_back();
 
     stopAllActionsByTag(kMoveTag);
+    stopAllActionsByTag(kRespaceTag);
     if (fliping) {
         stopAllActionsByTag(kHopTag);
     }
@@ -147,6 +148,7 @@ void CardSprite::stopMoveActions() {
     moveTargets.clear();
     stopAllActionsByTag(kDelayedMoveTag);
     stopAllActionsByTag(kMoveTag);
+    stopAllActionsByTag(kRespaceTag);
 }
 
 void CardSprite::flipfaceup(float delay) {
@@ -199,11 +201,17 @@ void CardSprite::flipStep() {
                                                card->endCallback(card);
                                            }
                                        })));
-    if (!moving) {
+    // A card on its way somewhere, re-spacing included, does not hop: two moves of one card at
+    // once would not end where either means it to.
+    if (!moving && getActionByTag(kRespaceTag) == nullptr) {
         const float hop = static_cast<float>(getContentSize().height / 8.7);
-        engine::Action* hopAction =
-            engine::Sequence::create(engine::MoveBy::create(kFlipHalfDuration, {0, hop}),
-                                     engine::MoveBy::create(kFlipHalfDuration, {0, -hop}));
+        // Up and down by the same offset need not come back to the same float, and a card a hair
+        // off its place looks to the scene like a pile that needs re-spacing: land exactly.
+        const engine::Vec2 place = getPosition();
+        engine::Action* hopAction = engine::Sequence::create(
+            engine::MoveBy::create(kFlipHalfDuration, {0, hop}),
+            engine::MoveBy::create(kFlipHalfDuration, {0, -hop}),
+            engine::CallFuncN::create([place](engine::Node* node) { node->setPosition(place); }));
         hopAction->setTag(kHopTag);
         runAction(hopAction);
     }

@@ -27,6 +27,9 @@ public:
     static constexpr int kDelayedMoveTag = 0;
     static constexpr int kMoveTag = 1;
     static constexpr int kHopTag = 2;
+    // The scene's re-spacing of a tableau pile (a plain move to the card's new place): cancelled
+    // like the card's own moves.
+    static constexpr int kRespaceTag = 3;
     static constexpr float kMoveDuration = 0.27f;
 
     static CardSprite* createWith(Suit suit, int val, bool side);
@@ -53,10 +56,12 @@ public:
     // Queues a move of the card's centre to `pos`, starting after `delay` seconds (0: now). Each
     // start takes the oldest request still queued and cuts off a move that is running.
     void moveActionTo(const engine::Vec2& pos, float delay);
+    // Starts the oldest queued move; it takes over from a move or re-spacing still running.
     void moveaction();
     void flipfaceup(float delay);
     void flipfacedown(float delay);
     void runFlipAction(float delay);
+    // Cancels every queued and running move, the re-spacing included; the card stays where it is.
     void stopMoveActions();
 
     // History: move number -> the line the card came from at that move, or 14 when it was

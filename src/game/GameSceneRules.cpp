@@ -214,8 +214,12 @@ void GameScene::fixLongline(bool animate) {
                 continue;
             }
             const engine::Vec2 place = getCardPos(card);
+            card->stopAllActionsByTag(CardSprite::kRespaceTag);
             if (animate) {
-                card->runAction(engine::MoveTo::create(kRespaceDuration, place));
+                // Tagged so that picking the card up or a new move of it cancels the re-spacing.
+                engine::Action* respace = engine::MoveTo::create(kRespaceDuration, place);
+                respace->setTag(CardSprite::kRespaceTag);
+                card->runAction(respace);
             } else {
                 card->setPosition(place);
             }

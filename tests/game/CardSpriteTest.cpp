@@ -1,6 +1,7 @@
 #include "game/CardSprite.h"
 
 #include "TableFixture.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "store/SettingsKeys.h"
@@ -228,6 +229,32 @@ TEST_F(CardSpriteTest, MovingCardDoesNotHop) {
     }
     EXPECT_EQ(highest, 0); // straight down, never up
     EXPECT_TRUE(shows("ura2.png"));
+}
+
+// The scene's re-spacing of a pile is a move of the card like any other: a card turning on the
+// way does not hop off it, and a new move of the card takes over from it.
+TEST_F(CardSpriteTest, RespacingCardTurnsWithoutAHopAndGivesWayToAMove) {
+    card->setPosition(0, 0);
+    engine::Action* respace = engine::MoveTo::create(0.27f, Vec2(0, -60));
+    respace->setTag(CardSprite::kRespaceTag);
+    card->runAction(respace);
+    card->flipfacedown(0);
+    float highest = card->getPositionY();
+    for (int i = 0; i < 20; ++i) {
+        step();
+        highest = std::max(highest, card->getPositionY());
+    }
+    EXPECT_EQ(highest, 0);
+    EXPECT_EQ(card->getPosition(), Vec2(0, -60));
+
+    respace = engine::MoveTo::create(0.27f, Vec2(0, -200));
+    respace->setTag(CardSprite::kRespaceTag);
+    card->runAction(respace);
+    step(3);
+    card->moveActionTo(Vec2(300, 0), 0);
+    EXPECT_EQ(card->getActionByTag(CardSprite::kRespaceTag), nullptr);
+    stepFor(0.3f);
+    EXPECT_EQ(card->getPosition(), Vec2(300, 0));
 }
 
 TEST_F(CardSpriteTest, SecondFlipDuringAFlipOnlySwapsThePicture) {

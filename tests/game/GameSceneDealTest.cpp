@@ -283,6 +283,28 @@ TEST_F(GameSceneDealTest, RestingCardsDrawInPileOrderThroughTheAutomaticMoves) {
     EXPECT_TRUE(allAtRest());
 }
 
+// The flip's hop goes up and down by the same offset, which in floats need not lead back to the
+// same place; a card left a hair off makes its pile look as if it needed re-spacing.
+TEST_F(GameSceneDealTest, DealtCardsRestExactlyOnTheirPlaces) {
+    resizeView(768, 1024);
+    dealWith(7);
+    for (int frame = 0; frame < 60 * 5 && !allAtRest(); ++frame) {
+        step();
+    }
+    ASSERT_TRUE(allAtRest());
+    for (int line : kAllLines) {
+        for (const auto& c : *table->pileForLine(line)) {
+            EXPECT_EQ(c->getPosition(), table->getCardPos(c)) << codeOf(c) << " on " << line;
+        }
+    }
+    table->deckTapped(0);
+    for (const CardList& pile : table->getLines()) {
+        for (const auto& c : pile) {
+            EXPECT_EQ(c->getActionByTag(CardSprite::kRespaceTag), nullptr) << codeOf(c);
+        }
+    }
+}
+
 TEST_F(GameSceneDealTest, MovingCardIsLiftedUntilItRestsAgain) {
     setTable("1: [s13] d12\n"
              "stock: [c5]");

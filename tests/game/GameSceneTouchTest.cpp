@@ -214,6 +214,35 @@ TEST_F(TouchTest, ASecondFingerNeitherTakesOverNorStrandsTheFirstFingersCards) {
     }
 }
 
+// A card picked up while its pile is being re-spaced follows the finger: the re-spacing is
+// cancelled with the card's other moves.
+TEST_F(TouchTest, CardPickedUpDuringARespacingFollowsTheFinger) {
+    // Twelve face-up cards fill pile 0 just beyond its room and press it together; once d2 has
+    // left, the pile spreads out again.
+    startScene(230);
+    setTable("0: s13 h12 c11 d10 s9 h8 c7 d6 s5 h4 c3 d2\n1: s3\n");
+    const float pressed = card("c3")->getPositionY();
+    drag(card("d2"), dropPointFor(1));
+    step();
+    CardSprite* three = card("c3");
+    ASSERT_NE(three->getActionByTag(CardSprite::kRespaceTag), nullptr) << "the pile re-spaces";
+    const engine::Vec2 grabbed = three->getPosition();
+    touchBegin(grabbed);
+    ASSERT_EQ(table->getMovingCards().size(), 1u);
+    ASSERT_EQ(table->getMovingCards().front().get(), three);
+    for (int i = 1; i <= 10; ++i) {
+        step();
+        touchMove(grabbed + engine::Vec2(10.0f * static_cast<float>(i), 0));
+    }
+    step(20);
+    EXPECT_NEAR(three->getPositionX() - grabbed.x, 100, 1e-3);
+    EXPECT_NEAR(three->getPositionY(), grabbed.y, 1e-3);
+    touchEnd(grabbed + engine::Vec2(100, 0));
+    settle();
+    EXPECT_EQ(three->getPosition(), table->getCardPos(three));
+    EXPECT_LT(three->getPositionY(), pressed) << "the pile spread out";
+}
+
 TEST_F(TouchTest, EveryTouchOnACardBringsThePlayTimeTotalUpToDate) {
     setTable("0: [c5] h8\n1: s9\n");
     stepFor(2.0f);

@@ -114,17 +114,24 @@ public:
         return files;
     }
 
+    // Another surface and design size, one pixel per scene unit; scenes made from now on lay
+    // out for it.
+    void resizeView(float width, float height) {
+        view->setFrameSize(width, height);
+        view->setDesignResolutionSize(width, height, engine::ResolutionPolicy::FIXED_HEIGHT);
+    }
+
     // Screen points for the view: one pixel per scene unit, y down.
     void touchBegin(engine::Vec2 p, intptr_t id = 1) {
-        float x = p.x, y = kHeight - p.y;
+        float x = p.x, y = view->getFrameSize().height - p.y;
         view->handleTouchesBegin(1, &id, &x, &y);
     }
     void touchMove(engine::Vec2 p, intptr_t id = 1) {
-        float x = p.x, y = kHeight - p.y;
+        float x = p.x, y = view->getFrameSize().height - p.y;
         view->handleTouchesMove(1, &id, &x, &y);
     }
     void touchEnd(engine::Vec2 p, intptr_t id = 1) {
-        float x = p.x, y = kHeight - p.y;
+        float x = p.x, y = view->getFrameSize().height - p.y;
         view->handleTouchesEnd(1, &id, &x, &y);
     }
 
