@@ -184,6 +184,96 @@ TEST_F(KlondikeRunTest, ABadScriptLineStopsTheRunBeforeItsFirstLine) {
     EXPECT_FALSE(fs::exists(dir / "early.png"));
 }
 
+// The part of a frame that shows the waste, as RGBA rows.
+std::vector<std::uint8_t> wasteOf(const engine::Image& image) {
+    // At 540 x 960 (one pixel per scene unit) the three fanned places of draw-three span
+    // x 316..447 and the single place of draw-one lies inside them; the top row is 110 high.
+    constexpr int kLeft = 310, kRight = 455, kTop = 50, kBottom = 170;
+    std::vector<std::uint8_t> rows;
+    if (image.width < kRight || image.height < kBottom) {
+        return rows;
+    }
+    for (int y = kTop; y < kBottom; ++y) {
+        const auto* row = image.pixels.data() + (static_cast<std::size_t>(y) * image.width) * 4;
+        rows.insert(rows.end(), row + kLeft * 4, row + kRight * 4);
+    }
+    return rows;
+}
+
+// Draws from the stock at 540 x 960: the whole stock, then for every offset the waste turned over
+// and drawn from that many frames later (in draw-one twice, 4 frames apart), and a shot of the
+// waste once everything has come to rest. With `rested`, every draw waits until the turn-over has
+// settled instead, which gives the same piles. The shots go to `folder`.
+std::string wasteScript(bool draw3, const std::vector<int>& offsets, bool rested,
+                        const std::string& folder) {
+    const std::string tap = "tap 491 110\n"; // the stock
+    const int perPass = draw3 ? 8 : 24;
+    std::string script = "wait 150\nscreenshot " + folder + "/empty.png\n" + tap +
+                         "wait 60\nscreenshot " + folder + "/ref.png\n";
+    for (int i = 1; i < perPass; ++i) {
+        script += tap + "wait 1\n";
+    }
+    for (int offset : offsets) {
+        script += "wait 20\n" + tap; // the turn-over
+        script += "wait " + std::to_string(rested ? 60 : offset) + "\n" + tap;
+        if (!draw3) {
+            script += "wait " + std::to_string(rested ? 60 : 4) + "\n" + tap;
+        }
+        script += "wait 60\nscreenshot " + folder + "/shot" + std::to_string(offset) + ".png\n";
+        for (int i = draw3 ? 1 : 2; i < perPass; ++i) {
+            script += tap + "wait 1\n";
+        }
+    }
+    return script;
+}
+
+// Cards that land one after another in the waste draw in pile order, however their moves overlap:
+// a draw soon after the waste was turned over shows the waste's top card on top. In draw-three
+// every pass's first draw shows the same three cards as the first draw of the game; in draw-one
+// each shot matches the same taps played with the draws well after the turn-over.
+TEST_F(KlondikeRunTest, TheWastesTopCardIsDrawnOnTopAfterQuickDrawsFollowingATurnOver) {
+    struct Mode {
+        const char* name;
+        bool draw3;
+        std::vector<int> offsets;
+    };
+    std::vector<int> everyOther;
+    for (int offset = 0; offset <= 40; offset += 2) {
+        everyOther.push_back(offset);
+    }
+    for (const Mode& mode : {Mode{"draw-three", true, everyOther},
+                             Mode{"draw-one", false, {0, 1, 2, 3, 4, 5, 6, 8, 10, 12}}}) {
+        SCOPED_TRACE(mode.name);
+        auto play = [&](const std::string& name, bool rested) {
+            fs::create_directories(dir / name / "data");
+            std::ofstream(dir / name / "data" / "settings.json")
+                << "{\"draw3\": " << (mode.draw3 ? "true" : "false") << "}\n";
+            writeScript(name + "/play.txt", wasteScript(mode.draw3, mode.offsets, rested, name));
+            const ProgramRun r =
+                run({"--headless", "--seed", "1000", "--size", "540x960", "--script",
+                     name + "/play.txt", "--data-dir", name + "/data"});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+        };
+        const std::string quick = std::string(mode.name) + "-quick";
+        const std::string slow = std::string(mode.name) + "-rested";
+        play(quick, false);
+        if (!mode.draw3) {
+            play(slow, true);
+        }
+        const auto ref = wasteOf(loadPng(quick + "/ref.png"));
+        ASSERT_FALSE(ref.empty());
+        EXPECT_NE(ref, wasteOf(loadPng(quick + "/empty.png"))) << "no card was drawn";
+        for (int offset : mode.offsets) {
+            const std::string shot = "/shot" + std::to_string(offset) + ".png";
+            const auto expected = mode.draw3 ? ref : wasteOf(loadPng(slow + shot));
+            ASSERT_FALSE(expected.empty()) << shot;
+            EXPECT_TRUE(wasteOf(loadPng(quick + shot)) == expected)
+                << "the waste differs when the draw waited " << offset
+                << " frames after the turn-over";
+        }
+    }
+}
+
 TEST_F(KlondikeRunTest, BadCommandLinesAndHelpAnswerAtOnce) {
     struct Case {
         std::vector<std::string> args;
