@@ -30,7 +30,7 @@ void SingleMutexQueueImp::syncImpl(std::shared_ptr<QueueTask> task) {
     bool onWorker = false;
     {
         std::lock_guard lock(queueLock);
-        onWorker = worker && workerThreadId == std::this_thread::get_id();
+        onWorker = workerThreadId == std::this_thread::get_id();
     }
     if (onWorker) {
         task->reset();
@@ -49,20 +49,19 @@ long SingleMutexQueueImp::asyncImpl(std::shared_ptr<QueueTask> task) {
     if (!worker) {
         auto completion = std::make_shared<WorkerCompletion>();
         // Nothing of the queue is touched after workerLoop returns: the queue may be gone by then.
-        std::thread([this, completion] {
+        std::thread thread([this, completion] {
             workerLoop();
             completion->finish();
-        }).detach();
+        });
+        // Before the worker can take the lock: from its first task on, syncImpl knows it.
+        workerThreadId = thread.get_id();
+        thread.detach();
         worker = std::move(completion);
     }
     return 0;
 }
 
 void SingleMutexQueueImp::workerLoop() {
-    {
-        std::lock_guard lock(queueLock);
-        workerThreadId = std::this_thread::get_id();
-    }
     for (;;) {
         std::shared_ptr<QueueTask> task;
         {
@@ -72,6 +71,7 @@ void SingleMutexQueueImp::workerLoop() {
                 if (!stop) {
                     worker.reset();
                 }
+                workerThreadId = {};
                 return;
             }
             task = std::move(fifo.front());

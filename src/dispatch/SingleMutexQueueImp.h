@@ -43,5 +43,7 @@ private:
     std::deque<std::shared_ptr<QueueTask>> fifo;
     std::recursive_mutex queueLock;
     bool stop = false;
+    // The live worker's id, recorded by the thread that starts it before the worker can take a
+    // task, and cleared when it ends: a retired worker's id may be reused by a new thread.
     std::thread::id workerThreadId;
 };

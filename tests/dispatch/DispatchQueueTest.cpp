@@ -102,6 +102,58 @@ TEST(SingleMutexQueueTest, WorkerThatEndedIsStartedAgainByTheNextTask) {
     }
 }
 
+// The C library hands a finished thread's id to the next thread it starts. A thread that gets a
+// retired worker's id, posts (starting a new worker) and then calls syncImpl is not the worker:
+// its task must run on the new worker, not inline on the caller.
+TEST(SingleMutexQueueTest, SyncFromAThreadWithARetiredWorkersIdRunsOnTheNewWorker) {
+    auto queue = DispatchQueue::create(1);
+    int reuses = 0;
+    for (int round = 0; round < 20 && reuses < 3; ++round) {
+        std::promise<void> exited;
+        std::thread::id retired;
+        queue->syncImpl(makeTask([&] {
+            retired = std::this_thread::get_id();
+            exitProbe.exited = &exited;
+        }));
+        ASSERT_EQ(exited.get_future().wait_for(10s), std::future_status::ready);
+
+        // Threads that miss the id stay parked, so the next one cannot take over their stack
+        // (and id) and the retired worker's comes up once it is free.
+        Gate release;
+        std::vector<std::thread> candidates;
+        bool reused = false;
+        std::thread::id caller;
+        std::thread::id ranOn;
+        for (int i = 0; i < 8 && !reused; ++i) {
+            std::promise<bool> match;
+            std::future<bool> matched = match.get_future();
+            candidates.emplace_back([&, match = std::move(match)]() mutable {
+                if (std::this_thread::get_id() != retired) {
+                    match.set_value(false);
+                    release.pass();
+                    return;
+                }
+                caller = std::this_thread::get_id();
+                queue->async([] {});
+                queue->syncImpl(makeTask([&] { ranOn = std::this_thread::get_id(); }));
+                match.set_value(true);
+            });
+            reused = matched.get();
+        }
+        release.open();
+        for (std::thread& candidate : candidates) {
+            candidate.join();
+        }
+        if (reused) {
+            ++reuses;
+            EXPECT_NE(ranOn, caller) << "round " << round << ": ran inline on a non-worker";
+        }
+    }
+    if (reuses == 0) {
+        GTEST_SKIP() << "the C library reused no thread id";
+    }
+}
+
 TEST(SingleMutexQueueTest, SyncFromInsideItsOwnTaskRunsInlineAndReturns) {
     auto queue = DispatchQueue::create(1);
     std::vector<int> order;
