@@ -2,6 +2,7 @@
 
 #include "dispatch/MutexQueueImp.h"
 #include "dispatch/SingleMutexQueueImp.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,6 +32,11 @@ public:
         std::unique_lock lock(mutex);
         condition.wait(lock, [this] { return opened; });
     }
+    // The limit only turns a fault that would hang into a failure.
+    bool passWithin(std::chrono::seconds limit) {
+        std::unique_lock lock(mutex);
+        return condition.wait_for(lock, limit, [this] { return opened; });
+    }
 
 private:
     std::mutex mutex;
@@ -41,6 +48,41 @@ template <typename F>
 std::shared_ptr<QueueTask> makeTask(F f) {
     return std::make_shared<ClosureTask<F>>(std::move(f));
 }
+
+// Opens a gate when destroyed: a closure holding the only one tells when it is discarded.
+struct OpensOnDestruction {
+    explicit OpensOnDestruction(Gate& gate)
+        : gate(gate) {}
+    ~OpensOnDestruction() { gate.open(); }
+    Gate& gate;
+};
+
+// Collects the log lines written meanwhile, from any thread.
+class LogCapture {
+public:
+    LogCapture() {
+        previous = engine::setLogSink(
+            [this](engine::LogPriority, std::string_view, std::string_view text) {
+                std::lock_guard lock(mutex);
+                lines.emplace_back(text);
+            });
+    }
+    ~LogCapture() { engine::setLogSink(previous); }
+
+    int count(std::string_view part) {
+        std::lock_guard lock(mutex);
+        int n = 0;
+        for (const std::string& line : lines) {
+            n += line.find(part) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+private:
+    engine::LogSink previous;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
 
 TEST(DispatchQueueTest, CreateChoosesTheImplementationByWorkerCount) {
     EXPECT_NE(dynamic_cast<SingleMutexQueueImp*>(DispatchQueue::create(1).get()), nullptr);
@@ -304,5 +346,75 @@ TEST(MutexQueueTest, DestroyingABusyQueueFinishesTheRunningTaskAndJoinsEveryWork
     destroyer.join();
     EXPECT_TRUE(finished);
 }
+
+class QueueTeardownTest : public ::testing::TestWithParam<int> {};
+
+// While its queue is being destroyed, the running task can start no more work and never hangs:
+// its posts are dropped and logged, a syncImpl from another thread returns unrun, and a
+// syncImpl on its own worker runs inline only where that is allowed (a single worker).
+TEST_P(QueueTeardownTest, ATaskRunningWhileItsQueueIsDestroyedStartsNothingAndNeverHangs) {
+    const int workers = GetParam();
+    LogCapture log;
+    auto queue = DispatchQueue::create(workers);
+    DispatchQueue* raw = queue.get();
+    Gate started;
+    Gate destroying;
+    bool destructionSeen = false;
+    std::atomic<int> queuedRan{0};
+    std::atomic<bool> postedRan{false};
+    std::atomic<bool> ownSyncRan{false};
+    std::atomic<bool> otherSyncRan{false};
+    queue->async([&] {
+        started.open();
+        destructionSeen = destroying.passWithin(5s);
+        raw->async([&] { postedRan = true; });
+        raw->syncImpl(makeTask([&] { ownSyncRan = true; }));
+        std::thread other([&] { raw->syncImpl(makeTask([&] { otherSyncRan = true; })); });
+        other.join();
+    });
+    for (int i = 0; i < 9; ++i) {
+        queue->async([&] { ++queuedRan; });
+    }
+    queue->async([opens = std::make_shared<OpensOnDestruction>(destroying)] {});
+    started.pass();
+
+    queue.reset(); // waits for the running task
+
+    EXPECT_TRUE(destructionSeen) << "queued tasks are discarded as destruction begins";
+    EXPECT_EQ(queuedRan.load(), 0) << "no queued task starts once destruction has begun";
+    EXPECT_FALSE(postedRan);
+    EXPECT_EQ(ownSyncRan.load(), workers == 1);
+    EXPECT_FALSE(otherSyncRan);
+    EXPECT_EQ(log.count("being destroyed"), workers == 1 ? 2 : 3);
+}
+
+// Holds a queue's owner in a closure; the gate opens once the queue is gone.
+struct LastOwner {
+    std::shared_ptr<OpensOnDestruction> gone; // destroyed after the queue
+    std::shared_ptr<DispatchQueue> queue;
+};
+
+// The worker that drops its queue's last owner destroys the queue on its own thread: it must
+// neither wait for itself nor join itself, and it ends by itself afterwards.
+TEST_P(QueueTeardownTest, ATaskHoldingTheLastOwnerOfItsQueueLetsTheWorkerEndByItself) {
+    Gate release;
+    Gate queueGone;
+    std::promise<void> workerExited;
+    auto queue = DispatchQueue::create(GetParam());
+    queue->async([&, owner = LastOwner{std::make_shared<OpensOnDestruction>(queueGone), queue}] {
+        exitProbe.exited = &workerExited;
+        release.pass();
+    });
+    queue.reset();
+    release.open();
+    EXPECT_TRUE(queueGone.passWithin(5s)) << "the queue's destruction did not finish";
+    EXPECT_EQ(workerExited.get_future().wait_for(5s), std::future_status::ready);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkerCounts, QueueTeardownTest, ::testing::Values(1, 3),
+                         [](const auto& info) {
+                             return info.param == 1 ? std::string("SingleWorker")
+                                                    : std::to_string(info.param) + "Workers";
+                         });
 
 } // namespace
