@@ -54,6 +54,8 @@ Director::~Director() {
     if (view) {
         std::exchange(view, nullptr)->release();
     }
+    // Work still waiting for a frame is released unrun while every service is still here.
+    scheduler->discardFunctionsFromOtherThreads();
     scheduler->unscheduleAll();
     std::exchange(eventDispatcher, nullptr)->release();
     std::exchange(actionManager, nullptr)->release();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -128,9 +130,33 @@ struct Scheduler::Impl {
         }
     }
 
+    // Removed entries are destroyed only once both lists are whole again: destroying a callback
+    // may release objects that schedule or unschedule in turn.
     void compact() {
-        std::erase_if(updates, [](const auto& e) { return e->removed; });
-        std::erase_if(timers, [](const auto& t) { return t->removed; });
+        auto graveyardOf = [](auto& list) {
+            auto gone = std::stable_partition(list.begin(), list.end(),
+                                              [](const auto& e) { return !e->removed; });
+            std::remove_reference_t<decltype(list)> graveyard(std::make_move_iterator(gone),
+                                                              std::make_move_iterator(list.end()));
+            list.erase(gone, list.end());
+            return graveyard;
+        };
+        auto goneUpdates = graveyardOf(updates);
+        auto goneTimers = graveyardOf(timers);
+    }
+
+    // Drops the posted functions unrun; dropping one may post another, which goes too.
+    void discardQueue() {
+        for (;;) {
+            std::vector<std::function<void()>> functions;
+            {
+                std::lock_guard lock(queueMutex);
+                functions.swap(queue);
+            }
+            if (functions.empty()) {
+                return;
+            }
+        }
     }
 
     void joinAdded() {
@@ -174,7 +200,13 @@ struct Scheduler::Impl {
 Scheduler::Scheduler()
     : impl(std::make_unique<Impl>()) {}
 
-Scheduler::~Scheduler() = default;
+Scheduler::~Scheduler() {
+    // Callbacks and posted functions go while the scheduler is still whole: what they hold may
+    // schedule or post as it is released.
+    impl->discardQueue();
+    unscheduleAll();
+    impl->discardQueue();
+}
 
 void Scheduler::update(float dt) {
     assert(!impl->updating && "Scheduler: update called from inside a callback");
@@ -333,6 +365,10 @@ void Scheduler::performFunctionInMainThread(std::function<void()> function) {
     }
     std::lock_guard lock(impl->queueMutex);
     impl->queue.push_back(std::move(function));
+}
+
+void Scheduler::discardFunctionsFromOtherThreads() {
+    impl->discardQueue();
 }
 
 void Scheduler::runFunctionsFromOtherThreads() {

@@ -25,7 +25,8 @@ namespace engine {
 // a callback added during a frame first runs at the next frame; one removed is not called again.
 //
 // `performFunctionInMainThread` is the only thread-safe entry: functions posted from any thread
-// run on the main thread, in posting order, at the start of the next `update`.
+// run on the main thread, in posting order, at the start of the next `update`. Whatever a
+// scheduler still holds when it is destroyed (callbacks, posted functions) is released unrun.
 class Scheduler : public Ref {
 public:
     using Callback = std::function<void(float dt)>;
@@ -70,6 +71,9 @@ public:
     // director calls it alone, so work handed over from other threads (a resume among it) is
     // never held back by the pause. Functions posted while it runs wait for the next call.
     void runFunctionsFromOtherThreads();
+    // Drops the functions posted so far without running them (the director's teardown).
+    // Functions posted while they are dropped go too.
+    void discardFunctionsFromOtherThreads();
 
 private:
     struct Impl;

@@ -86,4 +86,30 @@ TEST_F(ThreadCallTest, ManyWorkersEachCallRunsExactlyOnce) {
     EXPECT_EQ(runs, made.load());
 }
 
+// Counts the closures alive, copies included: each waiting call holds exactly one.
+struct Counted {
+    static inline std::atomic<int> live{0};
+    Counted() { ++live; }
+    Counted(const Counted&) { ++live; }
+    ~Counted() { --live; }
+};
+
+TEST_F(ThreadCallTest, CallsStillWaitingWhenTheDirectorGoesAreDestroyedUnrun) {
+    std::atomic<int> runs{0};
+    auto makeCalls = [&runs](int n) {
+        for (int i = 0; i < n; ++i) {
+            new (std::nothrow) ThreadCall([&runs, counted = Counted()] { ++runs; });
+        }
+    };
+    std::thread(makeCalls, 4).join();
+    frame();      // these four are registered now and would run at the next frame
+    makeCalls(3); // registered at once, on the main thread
+    std::thread(makeCalls, 4).join(); // still waiting to be registered
+    ASSERT_EQ(Counted::live.load(), 11);
+
+    engine::Director::destroyInstance();
+    EXPECT_EQ(Counted::live.load(), 0) << "pending calls leaked";
+    EXPECT_EQ(runs.load(), 0);
+}
+
 } // namespace

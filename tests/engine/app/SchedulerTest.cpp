@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -237,6 +238,58 @@ TEST_F(SchedulerTest, FunctionsPostedFromManyThreadsRunOnceEachOnTheMainThreadNe
     EXPECT_TRUE(chained);
     scheduler.update(kFrame);
     EXPECT_EQ(seen[0].size(), static_cast<std::size_t>(kPerThread));
+}
+
+// Runs a function when the last holder lets go: callbacks and posted functions hold these.
+class Released {
+public:
+    explicit Released(std::function<void()> onRelease)
+        : onRelease(std::move(onRelease)) {}
+    ~Released() { onRelease(); }
+
+private:
+    std::function<void()> onRelease;
+};
+
+// What a callback holds (a main-thread call, a node) may use the scheduler as it is released,
+// also while the scheduler drops it in unscheduleAll or in its own destruction.
+TEST_F(SchedulerTest, ReleasingWhatCallbacksHoldMayUseTheSchedulerAndNothingRunsOrLeaks) {
+    auto* owned = new Scheduler();
+    int runs = 0;
+    int released = 0;
+    auto holder = [&](std::function<void()> onRelease = [] {}) {
+        return std::make_shared<Released>([&released, onRelease = std::move(onRelease)] {
+            ++released;
+            onRelease();
+        });
+    };
+    auto updateHolding = [&](Target* t, std::shared_ptr<Released> held) {
+        owned->scheduleUpdate(t, 0, false, [&runs, held](float) { ++runs; });
+    };
+
+    // While alive: dropping one target's update unschedules another and schedules a third.
+    updateHolding(target(1), holder());
+    auto reschedules = holder([&] {
+        owned->unscheduleUpdate(target(1));
+        updateHolding(target(2), holder());
+    });
+    updateHolding(target(0), std::move(reschedules));
+    owned->unscheduleAll();
+    EXPECT_EQ(released, 2) << "the update scheduled meanwhile stays";
+
+    // At destruction: an update, a timer and a posted function whose release schedules, posts
+    // and unschedules in turn.
+    auto timerHolds = holder([&] { owned->unscheduleAllForTarget(target(2)); });
+    owned->schedule([&runs, held = std::move(timerHolds)](float) { ++runs; }, target(3), 1.0f,
+                    false, "timer");
+    auto postedHolds = holder([&] {
+        owned->performFunctionInMainThread([&runs, held = holder()] { ++runs; });
+        updateHolding(target(4), holder());
+    });
+    owned->performFunctionInMainThread([&runs, held = std::move(postedHolds)] { ++runs; });
+    owned->release();
+    EXPECT_EQ(released, 7);
+    EXPECT_EQ(runs, 0);
 }
 
 } // namespace
