@@ -17,7 +17,7 @@
 #include "engine/render/sdl/SdlFontBackend.h"
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "engine/render/sdl/SdlRenderer.h"
-#include "engine/render/sdl/SdlSubsystem.h"
+#include "engine/sdl/SdlSubsystem.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 

@@ -1,6 +1,6 @@
 #include "engine/actions/CallFunc.h"
 
-#include "engine/actions/ActionSupport.h"
+#include "ActionSupport.h"
 
 #include <new>
 

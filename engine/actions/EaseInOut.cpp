@@ -1,6 +1,6 @@
 #include "engine/actions/EaseInOut.h"
 
-#include "engine/actions/ActionSupport.h"
+#include "ActionSupport.h"
 
 #include <cmath>
 #include <new>

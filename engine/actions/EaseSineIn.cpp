@@ -1,6 +1,6 @@
 #include "engine/actions/EaseSineIn.h"
 
-#include "engine/actions/ActionSupport.h"
+#include "ActionSupport.h"
 #include "engine/actions/EaseSineOut.h"
 
 #include <cmath>

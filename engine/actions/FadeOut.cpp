@@ -1,6 +1,6 @@
 #include "engine/actions/FadeOut.h"
 
-#include "engine/actions/ActionSupport.h"
+#include "ActionSupport.h"
 #include "engine/actions/FadeIn.h"
 
 #include <new>

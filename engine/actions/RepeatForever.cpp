@@ -1,7 +1,7 @@
 #include "engine/actions/RepeatForever.h"
 
 #include "engine/actions/ActionInterval.h"
-#include "engine/actions/ActionSupport.h"
+#include "ActionSupport.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
 #include "engine/actions/ScaleTo.h"
 
-#include "engine/actions/ActionSupport.h"
+#include "ActionSupport.h"
 #include "engine/nodes/Node.h"
 
 #include <new>

@@ -1,6 +1,6 @@
 #include "engine/actions/Sequence.h"
 
-#include "engine/actions/ActionSupport.h"
+#include "ActionSupport.h"
 
 #include <algorithm>
 #include <limits>

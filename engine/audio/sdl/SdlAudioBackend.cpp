@@ -1,7 +1,7 @@
 #include "engine/audio/sdl/SdlAudioBackend.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/sdl/SdlSubsystem.h"
+#include "engine/sdl/SdlSubsystem.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -14,7 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "engine/render/sdl/SdlRenderer.h"
-#include "engine/render/sdl/SdlSubsystem.h"
+#include "engine/sdl/SdlSubsystem.h"
 #include "engine/storage/FileUtils.h"
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-#include "engine/render/sdl/SdlSubsystem.h"
+#include "engine/sdl/SdlSubsystem.h"
 
 #include "engine/base/Log.h"
 
