@@ -21,5 +21,6 @@ function(klondike_add_test name)
     klondike_warnings(${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         PROPERTIES LABELS ${label} ENVIRONMENT "KLONDIKE_RESOURCE_DIR=${KLONDIKE_RESOURCE_DIR}")
 endfunction()

@@ -1,5 +1,7 @@
 #include "desktop/DesktopApp.h"
 
+#include "tests/support/TestNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,14 +20,17 @@ TEST_P(DesignSizeTest, FollowsTheLargerSideAndTheHeight) {
     EXPECT_EQ(design.height, c.designHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DesignSizeTest,
-                         testing::Values(SurfaceCase{1080, 1920, 900, 1600},
-                                         SurfaceCase{720, 1280, 720, 1280},
-                                         SurfaceCase{480, 800, 720, 800},
-                                         // Exactly 1400 is not above it.
-                                         SurfaceCase{788, 1400, 720, 1280},
-                                         SurfaceCase{1401, 700, 900, 1600},
-                                         // A landscape window keeps its own height.
-                                         SurfaceCase{1280, 720, 720, 720}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DesignSizeTest,
+    testing::Values(SurfaceCase{1080, 1920, 900, 1600}, SurfaceCase{720, 1280, 720, 1280},
+                    SurfaceCase{480, 800, 720, 800},
+                    // Exactly 1400 is not above it.
+                    SurfaceCase{788, 1400, 720, 1280}, SurfaceCase{1401, 700, 900, 1600},
+                    // A landscape window keeps its own height.
+                    SurfaceCase{1280, 720, 720, 720}),
+    [](const testing::TestParamInfo<SurfaceCase>& info) {
+        return test_support::caseName(info.index, std::to_string(int(info.param.width)) + "x" +
+                                                      std::to_string(int(info.param.height)));
+    });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "desktop/Options.h"
 
+#include "tests/support/TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,7 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--headless=yes"}, "--headless"},
         BadArguments{{"--frames", "10", "--script"}, "--script"},
         // The bot plays only the table.
-        BadArguments{{"--showcase", "--autoplay"}, "--showcase"}));
+        BadArguments{{"--showcase", "--autoplay"}, "--showcase"}),
+    [](const testing::TestParamInfo<BadArguments>& info) {
+        std::string joined;
+        for (const std::string& arg : info.param.args) {
+            joined += arg + " ";
+        }
+        return test_support::caseName(info.index, joined);
+    });
 
 struct LocaleCase {
     LocaleEnvironment env;
@@ -125,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                     // LC_ALL over LC_MESSAGES over LANG; empty ones do not count.
                     LocaleCase{{"zh_CN.UTF-8", "ja_JP", "en_US"}, LanguageType::CHINESE},
                     LocaleCase{{"", "ja_JP", "zh_CN"}, LanguageType::JAPANESE},
-                    LocaleCase{{"en_GB", nullptr, "ja_JP"}, LanguageType::ENGLISH}));
+                    LocaleCase{{"en_GB", nullptr, "ja_JP"}, LanguageType::ENGLISH}),
+    [](const testing::TestParamInfo<LocaleCase>& info) {
+        const LocaleEnvironment& env = info.param.env;
+        std::string text;
+        for (const char* value : {env.lcAll, env.lcMessages, env.lang}) {
+            text += value == nullptr ? "unset "
+                                     : (*value == '\0' ? "empty " : value + std::string(" "));
+        }
+        return test_support::caseName(info.index, text);
+    });
 
 } // namespace

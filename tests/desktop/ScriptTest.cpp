@@ -1,5 +1,7 @@
 #include "desktop/Script.h"
 
+#include "tests/support/TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -106,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"resize 100 17000", "script:1: ", "height"},
         BadScript{"background now", "script:1: ", "no arguments"},
         // The first bad line is reported, however many good ones come before.
-        BadScript{"# header\n\ntap 1 2\nwait 5\r\nquit 1\nbogus", "script:5: ", "quit"}));
+        BadScript{"# header\n\ntap 1 2\nwait 5\r\nquit 1\nbogus", "script:5: ", "quit"}),
+    [](const testing::TestParamInfo<BadScript>& info) {
+        return test_support::caseName(info.index, info.param.text);
+    });
 
 class ScriptFileTest : public testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "store/SettingsKeys.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{Spade, 0, false, "dummy.png"}, PictureCase{Homecell, 0, false, "dummy.png"},
         PictureCase{Dummy, 5, false, "dummy.png"}, PictureCase{Homecell, 3, false, "homecell.png"},
         PictureCase{Homecell, 3, true, "ura2.png"},
-        PictureCase{static_cast<Suit>(9), 3, false, "dummy.png"}));
+        PictureCase{static_cast<Suit>(9), 3, false, "dummy.png"}),
+    [](const testing::TestParamInfo<PictureCase>& info) {
+        const PictureCase& c = info.param;
+        return test_support::caseName(info.index, "suit" + std::to_string(c.suit) + " value" +
+                                                      std::to_string(c.val) +
+                                                      (c.side ? " back" : " face"));
+    });
 
 TEST(CardPictureBackTest, BackFollowsTheStoredChoice) {
     store_testing::ScratchStore scratch;
