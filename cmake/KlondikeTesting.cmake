@@ -1,14 +1,19 @@
-# klondike_add_test(<name> SOURCES <files...> [LIBS <targets...>] [OWN_MAIN])
+# klondike_add_test(<name> SOURCES <files...> [LIBS <targets...>] [OWN_MAIN] [TIMEOUT <s>])
 #
 # Builds one GoogleTest executable and registers each of its tests with CTest. The label is
 # the folder under tests/ that holds the calling CMakeLists.txt (engine, game, store, ui, app,
 # platform, ads, dispatch, desktop), so `ctest -L engine` runs the engine's tests alone.
 # OWN_MAIN: the test brings its own main() (for example to start one JVM per process).
+# TIMEOUT: seconds before CTest fails a test as hung (default 120, room for a sanitizer build on
+# two cores).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(klondike_add_test name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REGEX REPLACE "/.*" "" label "${rel}")
     add_executable(${name} ${ARG_SOURCES})
@@ -22,5 +27,9 @@ function(klondike_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
-        PROPERTIES LABELS ${label} ENVIRONMENT "KLONDIKE_RESOURCE_DIR=${KLONDIKE_RESOURCE_DIR}")
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+            LABELS ${label}
+            TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "KLONDIKE_RESOURCE_DIR=${KLONDIKE_RESOURCE_DIR}")
 endfunction()
