@@ -316,6 +316,15 @@ TEST_F(KlondikeRunTest, WithoutADisplayOrAJavaSideItRunsOnHeadless) {
     EXPECT_EQ(shot.height, 300);
 }
 
+TEST_F(KlondikeRunTest, ASoundDeviceThatCannotOpenGivesOneWarningAndNoAlsaLines) {
+    // An ALSA card that no machine has: ALSA fails the same way everywhere it is installed.
+    const ProgramRun r = run({"--headless", "--frames", "2", "--data-dir", "data"},
+                             {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "klondike_no_such_card"}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countLines(r.err, "ALSA lib"), 0) << r.err;
+    EXPECT_EQ(countLines(r.err, "no sound device"), 1) << r.err;
+}
+
 TEST_F(KlondikeRunTest, SigtermEndsAnOpenEndedRunThroughTheBackground) {
     bool sent = false;
     const ProgramRun r =

@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <dlfcn.h>
 #include <mutex>
 #include <utility>
 
@@ -53,6 +54,26 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
+// ALSA writes its own lines to stderr while SDL probes for a device ("ALSA lib confmisc.c: cannot
+// find card '0'", eight of them on a machine without sound); our one warning below says the same.
+// ALSA is loaded by SDL at run time, so its error hook is reached the same way; the library stays
+// loaded because ALSA keeps the hook.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+        if (alsa == nullptr) {
+            return false;
+        }
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        return set != nullptr && set(&silentAlsaError) == 0;
+    }();
+    (void)done;
+}
+
 void reportNoDevice(const char* reason) {
     logPrint(LogPriority::Warn, kEngineLogTag,
              "SdlAudioBackend: no sound device (%s); sounds are silent", reason);
@@ -67,6 +88,7 @@ std::unique_ptr<AudioBackend> SdlAudioBackend::create() {
         reportNoDevice("another SdlAudioBackend is open");
         return nullptr;
     }
+    quietenAlsa();
     if (!SdlSubsystem::acquire(SDL_INIT_AUDIO)) {
         reportNoDevice(SDL_GetError());
         return nullptr;
