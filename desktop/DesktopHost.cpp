@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "desktop/InstallLayout.h"
 #include "desktop/JavaSide.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
@@ -129,6 +130,7 @@ bool DesktopHost::start(engine::Application& application) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     installStopSignals();
 
+    InstallLayout::useInstalledData();
     if (!options.dataDirectory.empty()) {
         std::error_code error;
         const std::filesystem::path absolute =

@@ -1,9 +1,11 @@
 #include "desktop/JavaSide.h"
 
+#include "desktop/InstallLayout.h"
 #include "engine/jni/EmbeddedJvm.h"
 #include "engine/jni/JavaBridge.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace desktop {
 namespace {
@@ -15,6 +17,9 @@ constexpr const char* kDisplayClass = "quillmoss/desktop/DesktopDisplay";
 std::string JavaSide::defaultJarPath() {
     if (const char* path = std::getenv("KLONDIKE_JAVA_JAR"); path && *path) {
         return path;
+    }
+    if (const std::filesystem::path share = InstallLayout::shareDirectory(); !share.empty()) {
+        return (share / "klondike.jar").string();
     }
     return KLONDIKE_JAVA_JAR;
 }

@@ -11,7 +11,7 @@ class JavaSide {
 public:
     JavaSide() = delete;
 
-    // The jar this build made; $KLONDIKE_JAVA_JAR replaces it when set.
+    // $KLONDIKE_JAVA_JAR when set, else the installed jar, else the jar this build made.
     static std::string defaultJarPath();
     // Starts the VM before the application launches. False, after one log line, when no VM can
     // be started: the program runs on and every Java call takes its neutral result.

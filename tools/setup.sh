@@ -18,6 +18,8 @@ packages=(
     python3 python3-pil python3-numpy python3-fonttools
     fonts-mplus fonts-noto-cjk fonts-noto-cjk-extra fonts-dejavu-core fonts-league-spartan
     lame sox
+    # the desktop menu entry's check
+    desktop-file-utils
     # a display for window runs and screenshots on machines without one
     xvfb xauth
 )

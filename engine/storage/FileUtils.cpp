@@ -111,6 +111,13 @@ void FileUtils::addSearchPath(const std::string& path) {
     }
 }
 
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths.clear();
+    for (const std::string& path : paths) {
+        addSearchPath(path);
+    }
+}
+
 FileUtils::Lookup FileUtils::resolve(const std::string& filename, std::string& fullPath) const {
     fullPath.clear();
     if (filename.empty()) {

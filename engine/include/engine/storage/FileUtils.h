@@ -25,6 +25,8 @@ public:
     // Absolute, normalised, without duplicates.
     const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
     void addSearchPath(const std::string& path);
+    // Replaces every search path, in this order.
+    void setSearchPaths(const std::vector<std::string>& paths);
 
     // The path of the first regular file of that name under the search paths; empty when there
     // is none or the name is refused.
