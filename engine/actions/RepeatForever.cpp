@@ -1,7 +1,7 @@
 #include "engine/actions/RepeatForever.h"
 
-#include "engine/actions/ActionInterval.h"
 #include "ActionSupport.h"
+#include "engine/actions/ActionInterval.h"
 
 #include <algorithm>
 #include <new>
