@@ -30,10 +30,11 @@ protected:
         return nullptr;
     }
 
-    TableWindow* openPopup() {
-        auto* popup = TableWindow::create(200, 200);
+    // Held by the caller too, so that a popup can be looked at after its fade-out removed it.
+    engine::RefPtr<TableWindow> openPopup() {
+        engine::RefPtr<TableWindow> popup(TableWindow::create(200, 200));
         popup->setPosition(360, 640);
-        table->addChild(popup, GameScene::kPopupZ, GameScene::kPopupTag);
+        table->addChild(popup.get(), GameScene::kPopupZ, GameScene::kPopupTag);
         return popup;
     }
     bool isOpen(TableWindow* popup) const { return popup->getTag() == GameScene::kPopupTag; }
@@ -101,7 +102,7 @@ TEST_F(MenuTest, MenuButtonSlidesThePanelOpenAndClosedWithItsSounds) {
 // Buttons of a closed panel do nothing; the button of the open popup keeps it; any other button
 // closes it first.
 TEST_F(MenuTest, ButtonsCloseThePopupExceptWhereTheyMustNot) {
-    TableWindow* popup = openPopup();
+    engine::RefPtr<TableWindow> popup = openPopup();
     for (int id : {2, 3, 4, 5}) {
         table->handleMenuItem(id);
         EXPECT_TRUE(isOpen(popup)) << id << " on the closed panel";
@@ -128,7 +129,7 @@ TEST_F(MenuTest, UndoButtonClosesThePopupAndTakesTheLastMoveBack) {
     tapStock();
     settle();
     ASSERT_EQ(table->getHistoryCount(), 1);
-    TableWindow* popup = openPopup();
+    engine::RefPtr<TableWindow> popup = openPopup();
     takePlayedSounds();
 
     // A real tap on the button, a little above its bottom edge.

@@ -111,10 +111,11 @@ TEST_F(TouchTest, StockTapWithStockAndWasteEmptyChangesNothing) {
 
 TEST_F(TouchTest, TouchOutsideAnOpenPopupOnlyClosesIt) {
     setTable("0: s13\n");
-    auto* popup = TableWindow::create(200, 200);
+    // Held here, so that it can be looked at after its fade-out removed it from the table.
+    engine::RefPtr<TableWindow> popup(TableWindow::create(200, 200));
     ASSERT_NE(popup, nullptr);
     popup->setPosition(360, 400);
-    table->addChild(popup, GameScene::kPopupZ, GameScene::kPopupTag);
+    table->addChild(popup.get(), GameScene::kPopupZ, GameScene::kPopupTag);
 
     EXPECT_FALSE(claims(engine::Vec2(360, 400)));
     EXPECT_EQ(popup->getTag(), GameScene::kPopupTag) << "a touch inside belongs to the popup";

@@ -1,3 +1,4 @@
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "tests/engine/events/TouchTestFixture.h"
 
@@ -10,6 +11,12 @@ namespace {
 
 constexpr float kTolerance = 1e-3f;
 
+// Views made without a director: the pool that holds them until a frame ends is drained here.
+class GLViewTest : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::getInstance().clear(); }
+};
+
 void expectNear(Vec2 actual, Vec2 expected) {
     EXPECT_NEAR(actual.x, expected.x, kTolerance);
     EXPECT_NEAR(actual.y, expected.y, kTolerance);
@@ -21,7 +28,7 @@ void expectNear(const Rect& actual, const Rect& expected) {
     EXPECT_NEAR(actual.size.height, expected.size.height, kTolerance);
 }
 
-TEST(GLViewTest, PolicyFitsTheDesignIntoTheFrameAndScreenPointsMapIntoIt) {
+TEST_F(GLViewTest, PolicyFitsTheDesignIntoTheFrameAndScreenPointsMapIntoIt) {
     struct Case {
         const char* name;
         Size frame;
@@ -135,7 +142,7 @@ TEST(GLViewTest, PolicyFitsTheDesignIntoTheFrameAndScreenPointsMapIntoIt) {
     }
 }
 
-TEST(GLViewTest, SafeAreaIsTheVisibleRectangleLessTheInsetsInSceneUnits) {
+TEST_F(GLViewTest, SafeAreaIsTheVisibleRectangleLessTheInsetsInSceneUnits) {
     struct Case {
         const char* name;
         Size frame;
@@ -201,7 +208,7 @@ TEST(GLViewTest, SafeAreaIsTheVisibleRectangleLessTheInsetsInSceneUnits) {
     }
 }
 
-TEST(GLViewTest, UnusableSettingsAreRefusedWithOneWarningAndChangeNothing) {
+TEST_F(GLViewTest, UnusableSettingsAreRefusedWithOneWarningAndChangeNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;

@@ -440,9 +440,11 @@ TEST_F(NodeTest, CallbacksActionsAndListenersPauseOffStageAndEndAtCleanup) {
     int ticks = 0;
     node->schedule([&ticks](float) { ++ticks; }, 0, "tick");
     node->runAction(engine::MoveBy::create(10, Vec2(600, 0)));
-    auto* listener = engine::EventListenerTouchOneByOne::create();
+    // Held here: the cleanup below unregisters the listener, which then has no other owner.
+    engine::RefPtr<engine::EventListenerTouchOneByOne> listener(
+        engine::EventListenerTouchOneByOne::create());
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), node);
 
     // Off stage from the start: everything waits.
     director->mainLoop(1.0f / 60);
