@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs every test: the debug build first, then the thread code
-# again under ThreadSanitizer.
+# Sets everything up, builds and runs every test: the format check, the debug build (warnings are
+# errors) and its suite, then the whole suite again under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 jobs=$(nproc)
 
-cmake --preset debug
-cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs"
+bash tools/format.sh --check
 
-# Thread code must also be clean under ThreadSanitizer.
-if ls tests/dispatch/*.cpp >/dev/null 2>&1; then
-    cmake --preset tsan
-    cmake --build --preset tsan -j "$jobs"
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan -j "$jobs" -L dispatch
-fi
+# Each preset's suite, one after another: a sanitizer build needs the cores more than it needs to
+# overlap with another.
+for preset in debug asan tsan; do
+    echo "test: preset $preset"
+    cmake --preset "$preset" -DKLONDIKE_WERROR=ON
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs"
+done
