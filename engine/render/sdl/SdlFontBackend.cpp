@@ -1,5 +1,6 @@
 #include "engine/render/sdl/SdlFontBackend.h"
 
+#include "SdlSurfaceImage.h"
 #include "engine/base/Log.h"
 #include "engine/render/FontFace.h"
 
@@ -53,30 +54,8 @@ public:
             return Image();
         }
         const std::string text(utf8);
-        SDL_Surface* drawn =
-            TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!drawn) {
-            return Image();
-        }
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(drawn);
-        if (!rgba) {
-            return Image();
-        }
-        Image image(rgba->w, rgba->h);
-        if (SDL_LockSurface(rgba) == 0) {
-            const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-            const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-            for (int y = 0; y < rgba->h; ++y) {
-                std::memcpy(&image.pixels[y * rowBytes],
-                            src + static_cast<std::size_t>(y) * rgba->pitch, rowBytes);
-            }
-            SDL_UnlockSurface(rgba);
-        } else {
-            image = Image();
-        }
-        SDL_FreeSurface(rgba);
-        return image;
+        return takeSurfaceImage(
+            TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
     }
 
 private:

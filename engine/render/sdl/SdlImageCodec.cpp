@@ -1,11 +1,10 @@
 #include "engine/render/sdl/SdlImageCodec.h"
 
+#include "SdlSurfaceImage.h"
 #include "engine/base/Log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <cstring>
 
 namespace engine::sdl {
 
@@ -14,28 +13,8 @@ bool SdlImageCodec::decode(const std::vector<std::uint8_t>& bytes, Image& out) {
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!loaded) {
-        return false;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        return false;
-    }
-    Image image(rgba->w, rgba->h);
-    const bool locked = SDL_LockSurface(rgba) == 0;
-    if (locked) {
-        const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-        for (int y = 0; y < rgba->h; ++y) {
-            std::memcpy(&image.pixels[y * rowBytes],
-                        src + static_cast<std::size_t>(y) * rgba->pitch, rowBytes);
-        }
-        SDL_UnlockSurface(rgba);
-    }
-    SDL_FreeSurface(rgba);
-    if (!locked || image.empty()) {
+    Image image = takeSurfaceImage(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    if (image.empty()) {
         return false;
     }
     out = std::move(image);
