@@ -140,6 +140,58 @@ TEST_F(ActionsTest, MoveIsLinearOnItsWay) {
     EXPECT_TRUE(node->getPosition().fuzzyEquals(Vec2(30, -15), 1e-3f));
 }
 
+// Two relative moves on one node each add their own steps: while both run the node carries the
+// sum of their progress, and once both are done it stands exactly on start + d1 + d2.
+TEST_F(ActionsTest, OverlappingRelativeMovesAddUp) {
+    node->setPosition(100, 100);
+    node->runAction(MoveBy::create(1, Vec2(60, 0)));
+    runFrames(30);
+    node->runAction(MoveBy::create(1, Vec2(0, -30)));
+    runFrames(30);
+    // The first is done (60), the second half way (-15).
+    EXPECT_TRUE(node->getPosition().fuzzyEquals(Vec2(160, 85), 1e-3f));
+    runFrames(30);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getPosition(), Vec2(160, 70));
+}
+
+// A node slid up and back down before the first slide is over, again and again, comes back to
+// exactly where it began (whatever the two moves' lengths); a change made by other means during a
+// move is kept.
+TEST_F(ActionsTest, RelativeMovesStartedMidwayLeaveNoDrift) {
+    const struct {
+        Vec2 start;
+        float upSeconds;
+        float downSeconds;
+        int framesBetween;
+    } cases[] = {
+        {Vec2(0, -8), 0.13f, 0.13f, 3},       {Vec2(0, 0), 0.13f, 0.091f, 2},
+        {Vec2(0, -8), 0.13f, 0.091f, 1},      {Vec2(0, 33), 0.27f, 0.189f, 2},
+        {Vec2(12.5f, 96.1f), 0.4f, 0.13f, 5}, {Vec2(360, 1234.7f), 0.13f, 0.13f, 7},
+    };
+    for (const auto& c : cases) {
+        node->setPosition(c.start);
+        for (int round = 0; round < 10; ++round) {
+            node->runAction(MoveBy::create(c.upSeconds, Vec2(0, 8)));
+            runFrames(c.framesBetween);
+            node->runAction(MoveBy::create(c.downSeconds, Vec2(0, -8)));
+            runFrames(c.framesBetween);
+        }
+        runFrames(30);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(node->getPositionY(), c.start.y)
+            << "from " << c.start.y << ", " << c.upSeconds << " s up, " << c.downSeconds
+            << " s down, every " << c.framesBetween << " frames";
+    }
+
+    node->setPosition(0, 0);
+    node->runAction(MoveBy::create(1, Vec2(40, 0)));
+    runFrames(30);
+    node->setPositionY(50);
+    runFrames(30);
+    EXPECT_EQ(node->getPosition(), Vec2(40, 50));
+}
+
 struct EaseCase {
     std::string name;
     std::function<ActionInterval*(ActionInterval*)> wrap;

@@ -5,7 +5,11 @@
 
 namespace engine {
 
-// Moves the node by a fixed offset from where it is when the move starts.
+// Moves the node by a fixed offset. Each step adds its share of the offset to wherever the node
+// is at that moment, so moves running together on one node add up, and a node moved by other
+// means meanwhile keeps that change. A move's total share is exactly its offset: its steps land on
+// a fine grid (1/1024 of a unit), so moves of whole or grid-aligned offsets from grid-aligned
+// places add without rounding, and its last step adds whatever is left.
 class MoveBy : public ActionInterval {
 public:
     // Null (and a log line) for a negative or non-finite duration.
@@ -22,7 +26,9 @@ private:
         , delta(delta) {}
 
     Vec2 delta;
-    Vec2 start;
+    // What this move has added to the node so far, as the node's position actually changed.
+    double movedX = 0;
+    double movedY = 0;
 };
 
 } // namespace engine
