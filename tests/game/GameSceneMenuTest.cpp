@@ -99,6 +99,34 @@ TEST_F(MenuTest, MenuButtonSlidesThePanelOpenAndClosedWithItsSounds) {
     EXPECT_EQ(panel()->getOpacity(), TableWindow::getDefaultColor().a);
 }
 
+// Tapping the menu button again while the panel still slides turns it back from where it is;
+// however often that happens, the panel comes to rest exactly at its open or closed place.
+TEST_F(MenuTest, MenuButtonTappedMidSlideLeavesThePanelOnItsRestPlace) {
+    const engine::Vec2 menuButton = button(1)->getPosition() + engine::Vec2(0, 20);
+    for (int framesBetween : {1, 3, 5}) {
+        for (int round = 0; round < 4; ++round) {
+            tap(menuButton); // opens
+            step(framesBetween);
+            tap(menuButton); // closes before the opening is over
+            step(framesBetween);
+        }
+        stepFor(0.3f);
+        EXPECT_EQ(panel()->getPosition(), engine::Vec2(0, -8))
+            << "y " << panel()->getPositionY() << " after taps every " << framesBetween
+            << " frames";
+        EXPECT_EQ(panel()->getOpacity(), 0);
+    }
+    tap(menuButton);
+    step(2);
+    tap(menuButton);
+    step(2);
+    tap(menuButton);
+    stepFor(0.3f);
+    EXPECT_EQ(panel()->getPosition(), engine::Vec2(0, 0)) << "y " << panel()->getPositionY();
+    EXPECT_EQ(panel()->getOpacity(), TableWindow::getDefaultColor().a);
+    EXPECT_TRUE(SK::read(SK::menu_up));
+}
+
 // Buttons of a closed panel do nothing; the button of the open popup keeps it; any other button
 // closes it first.
 TEST_F(MenuTest, ButtonsCloseThePopupExceptWhereTheyMustNot) {
