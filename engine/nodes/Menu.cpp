@@ -50,6 +50,9 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) {
         return false;
     }
+    // Fading or tinting a menu reaches its items.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     const Size visible = Director::getInstance()->getVisibleSize();
     setPosition(Vec2(visible.width / 2, visible.height / 2));
     int z = 0;

@@ -27,6 +27,9 @@ bool MenuItem::initWithCallback(const MenuCallback& newCallback) {
         return false;
     }
     setAnchorPoint(Vec2(0.5f, 0.5f));
+    // An item's pictures and labels are its children and follow its fades and tints.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     callback = newCallback;
     return true;
 }

@@ -3,7 +3,12 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItemSprite.h"
+#include "engine/render/Image.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "ui/TableWindow.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace table_testing {
 namespace {
@@ -125,6 +130,71 @@ TEST_F(MenuTest, MenuButtonTappedMidSlideLeavesThePanelOnItsRestPlace) {
     EXPECT_EQ(panel()->getPosition(), engine::Vec2(0, 0)) << "y " << panel()->getPositionY();
     EXPECT_EQ(panel()->getOpacity(), TableWindow::getDefaultColor().a);
     EXPECT_TRUE(SK::read(SK::menu_up));
+}
+
+// The table drawn by the headless software renderer, one pixel per scene unit.
+class MenuPictureTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        renderer = engine::sdl::SdlRenderer::createHeadless(static_cast<int>(kWidth),
+                                                            static_cast<int>(kHeight));
+        ASSERT_TRUE(renderer);
+        director().setRenderer(renderer.get());
+    }
+    void TearDown() override {
+        director().setRenderer(nullptr);
+        MenuTest::TearDown();
+        renderer.reset();
+    }
+
+    // The brightest grey (the least of red, green and blue) drawn over the button's box: its
+    // caption is white text, so a button drawn at full strength reaches near 255.
+    int brightestGreyOver(const engine::MenuItem* item) const {
+        const engine::Image frame = renderer->readPixels();
+        const engine::Rect box = item->getBoundingBox();
+        const engine::Vec2 low = item->getParent()->convertToWorldSpace(box.origin);
+        int brightest = 0;
+        for (int x = static_cast<int>(low.x); x < static_cast<int>(low.x + box.size.width); ++x) {
+            for (int y = static_cast<int>(low.y); y < static_cast<int>(low.y + box.size.height);
+                 ++y) {
+                if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) {
+                    continue;
+                }
+                const engine::Color4B c = frame.pixelAt(x, frame.height - 1 - y);
+                brightest = std::max(brightest, static_cast<int>(std::min({c.r, c.g, c.b})));
+            }
+        }
+        return brightest;
+    }
+
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer;
+};
+
+// The open panel is a translucent dark bar, but its four buttons are drawn as brightly as the
+// two buttons that are always there: the bar's alpha and colour stay with the bar. Closing the
+// panel still fades the buttons out, through their menu.
+TEST_F(MenuPictureTest, OpenPanelShowsItsButtonsAtFullStrengthOnTheTranslucentBar) {
+    table->handleMenuItem(1);
+    stepFor(0.2f);
+    ASSERT_EQ(panel()->getDisplayedOpacity(), TableWindow::getDefaultColor().a);
+    const int barButton = brightestGreyOver(button(1));
+    EXPECT_GT(barButton, 200);
+    for (int id = 2; id <= 5; ++id) {
+        engine::MenuItemSprite* item = button(id);
+        EXPECT_EQ(item->getDisplayedOpacity(), 255) << id;
+        EXPECT_EQ(item->getDisplayedColor(), engine::Color3B::WHITE) << id;
+        EXPECT_GE(brightestGreyOver(item), barButton - 10) << id;
+    }
+
+    table->handleMenuItem(1);
+    stepFor(0.2f);
+    for (int id = 2; id <= 5; ++id) {
+        for (engine::Node* shown : button(id)->getChildren()) {
+            EXPECT_EQ(shown->getDisplayedOpacity(), 0) << id;
+        }
+        EXPECT_LT(brightestGreyOver(button(id)), 100) << id;
+    }
 }
 
 // Buttons of a closed panel do nothing; the button of the open popup keeps it; any other button

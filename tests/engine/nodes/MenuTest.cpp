@@ -1,9 +1,12 @@
 #include "engine/nodes/Menu.h"
 
+#include "engine/nodes/ColorLayer.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/MenuItemFont.h"
+#include "engine/nodes/MenuItemLabel.h"
 #include "engine/nodes/MenuItemSprite.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/render/FontBackend.h"
 #include "engine/render/sdl/SdlFontBackend.h"
 #include "tests/engine/events/TouchTestFixture.h"
@@ -226,6 +229,37 @@ TEST_F(MenuTest, SpriteItemShowsThePictureOfItsState) {
     item->setSelectedImage(nullptr);
     item->selected();
     EXPECT_TRUE(normal->isVisible());
+}
+
+// A menu on a translucent, tinted panel keeps its own look (plain nodes, layers and sprites keep
+// their opacity and colour to themselves), while a fade or tint of the menu reaches its items and
+// through them the items' pictures and captions.
+TEST_F(MenuTest, MenusAndItemsCascadeOnAPanelThatDoesNot) {
+    ColorLayer* panel = ColorLayer::create(Color4B(50, 50, 50, 200), 720, 150);
+    Node* picture = Sprite::create();
+    Node* caption = Node::create();
+    MenuItemSprite* item = MenuItemSprite::create(picture, nullptr);
+    item->addChild(caption);
+    Menu* panelMenu = Menu::create(item, nullptr);
+    panel->addChild(panelMenu);
+    scene->addChild(panel);
+
+    for (Node* shown : std::vector<Node*>{panelMenu, item, picture, caption}) {
+        EXPECT_EQ(shown->getDisplayedOpacity(), 255);
+        EXPECT_EQ(shown->getDisplayedColor(), Color3B::WHITE);
+    }
+
+    panelMenu->setOpacity(0);
+    panelMenu->setColor(Color3B{255, 0, 0});
+    for (Node* shown : std::vector<Node*>{item, picture, caption}) {
+        EXPECT_EQ(shown->getDisplayedOpacity(), 0);
+        EXPECT_EQ(shown->getDisplayedColor(), (Color3B{255, 0, 0}));
+    }
+    // A label item's text follows its item too.
+    Node* text = Node::create();
+    MenuItemLabel* labelItem = MenuItemLabel::create(text);
+    panelMenu->addChild(labelItem);
+    EXPECT_EQ(text->getDisplayedOpacity(), 0);
 }
 
 class MenuItemFontTest : public MenuTest {

@@ -347,7 +347,7 @@ TEST_F(NodeTest, DrawReceivesTheModelViewOfTheNode) {
     EXPECT_NEAR(drawn.tx, 111, kTolerance);
 }
 
-TEST_F(NodeTest, OpacityAndColourCascadeToDescendants) {
+TEST_F(NodeTest, OpacityAndColourCascadeToDescendantsWhereSwitchedOn) {
     Node* parent = Node::create();
     Node* child = Node::create();
     Node* grandchild = Node::create();
@@ -356,7 +356,18 @@ TEST_F(NodeTest, OpacityAndColourCascadeToDescendants) {
     child->setColor(Color3B{128, 255, 255});
     parent->setOpacity(128);
     parent->setColor(Color3B{255, 128, 0});
-    // Joining a parent picks up its displayed values, all the way down.
+    // A plain node keeps its opacity and colour to itself unless told otherwise.
+    parent->addChild(child);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{128, 255, 255}));
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 255);
+    parent->removeChild(child, false);
+
+    // Joining a cascading parent picks up its displayed values, all the way down.
+    for (Node* node : {parent, child}) {
+        node->setCascadeOpacityEnabled(true);
+        node->setCascadeColorEnabled(true);
+    }
     parent->addChild(child);
     EXPECT_EQ(child->getDisplayedOpacity(), 64); // 128 * 128 / 255 = 64.25
     EXPECT_EQ(grandchild->getDisplayedOpacity(), 64);

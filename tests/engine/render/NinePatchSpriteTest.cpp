@@ -102,7 +102,8 @@ TEST_F(NinePatchSpriteTest, MissingPictureFailsCreationButNoPictureIsAPlainConta
     plain->setOpacity(200);
     auto* child = NinePatchSprite::create();
     plain->addChild(child);
-    EXPECT_EQ(child->getDisplayedOpacity(), 200);
+    // Like any node, a window keeps its opacity to itself: the rows on it fade on their own.
+    EXPECT_EQ(child->getDisplayedOpacity(), 255);
     const Image frame = drawFrame(plain, kYellow);
     EXPECT_TRUE(colorNear(at(frame, 100, 100), kYellow));
 }

@@ -117,8 +117,9 @@ TEST_P(SpritePixelTest, ColourAndCascadedOpacityTintThePicture) {
     tinted->setOpacity(128);
     root->addChild(tinted);
 
-    // Opacity reaches the picture through the parent as well.
+    // Opacity reaches the picture through a cascading parent as well.
     Node* faded = Node::create();
+    faded->setCascadeOpacityEnabled(true);
     faded->setOpacity(128);
     Sprite* child = solidSprite(20, 20, kWhite);
     child->setPosition(150, 100);

@@ -5,8 +5,9 @@
 
 namespace engine {
 
-// A layer filled with one colour; the colour's alpha is the layer's opacity (cascading as any
-// node's). Panels, highlights and dimming backdrops.
+// A layer filled with one colour; the colour's alpha is the layer's opacity. Like any node it
+// passes neither down to its children unless cascading is switched on. Panels, highlights and
+// dimming backdrops.
 class ColorLayer : public Layer {
 public:
     // Transparent black, the size of the visible area.

@@ -23,10 +23,10 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 // from the font's metrics alone, so they are right with no renderer at all.
 //
 // Drawing: the text, its shadow and its glow are rasterised together into a texture the first
-// time the label is drawn after a change, and shown as one quad tinted by the node's colour and
-// opacity (which cascade as for any node). The shadow and the glow may reach outside the
-// content. A font that cannot be opened is reported once; such a label keeps zero size and
-// draws nothing. The anchor is the centre.
+// time the label is drawn after a change, and shown as one quad tinted by the node's displayed
+// colour and opacity (its own, times its parent's where the parent cascades). The shadow and the
+// glow may reach outside the content. A font that cannot be opened is reported once; such a
+// label keeps zero size and draws nothing. The anchor is the centre.
 class Label : public Node {
 public:
     static Label* createWithTTF(const std::string& text, const std::string& fontFile,

@@ -18,6 +18,8 @@ class MenuItem;
 // cancelled touch only unselects. A touch is refused while the menu is disabled, invisible, has
 // an invisible ancestor, or is already tracking another finger.
 //
+// A menu cascades colour and opacity to its items, so a fade of the menu reaches them.
+//
 // Like any layer it is the visible area's size with its position at the screen's centre by
 // default; games usually place it at (0, 0) or give it zero size and place it by its centre.
 // Subclasses (a radio group) override the touch handlers and use the touch state below.

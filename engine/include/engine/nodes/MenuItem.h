@@ -14,7 +14,7 @@ using MenuCallback = std::function<void(MenuItem* item)>;
 // One tappable entry of a Menu: a callback, an enabled flag and a selected (pressed) state. The
 // menu selects an item while a finger is on it and activates it when the finger lifts there.
 // Subclasses show the states (MenuItemSprite, MenuItemLabel). The anchor is the centre; the hit
-// area is the content rectangle.
+// area is the content rectangle. Items cascade colour and opacity to their children.
 class MenuItem : public Node {
 public:
     static MenuItem* create();

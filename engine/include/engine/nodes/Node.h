@@ -34,8 +34,10 @@ class Scene;
 //
 // Colour and opacity cascade: a node's displayed opacity is its own times its parent's
 // displayed opacity / 255, rounded (likewise per channel for colour), while the parent has
-// cascading enabled, which it is by default; a node that does not cascade shows its children
-// with their own values.
+// cascading enabled; a node that does not cascade shows its children with their own values.
+// Cascading is off by default, so a translucent or tinted panel does not dim or tint what lies
+// on it; menus and menu items switch it on, so that fading a menu fades its items and their
+// pictures and labels. Anything else whose fades must reach its children switches it on itself.
 //
 // Change tracking: every setter that changes how the scene looks bumps one global serial
 // (`getChangeSerial`), so the desktop program can skip presenting frames identical to the last.
@@ -230,8 +232,8 @@ private:
     std::uint8_t displayedOpacity = 255;
     Color3B color;
     Color3B displayedColor;
-    bool cascadeOpacityEnabled = true;
-    bool cascadeColorEnabled = true;
+    bool cascadeOpacityEnabled = false;
+    bool cascadeColorEnabled = false;
 
     int tag = INVALID_TAG;
     std::string name;
