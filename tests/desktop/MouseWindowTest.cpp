@@ -13,6 +13,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "game/GameScene.h"
+#include "tests/support/LogCapture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -164,14 +165,9 @@ protected:
                             "desktop_mouse_test_window";
         }
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        previousSink =
-            engine::setLogSink([this](engine::LogPriority, std::string_view,
-                                      std::string_view text) { logLines.emplace_back(text); });
         dir = fs::path(scratch.path()) / "files";
         fs::create_directories(dir);
     }
-
-    void TearDown() override { engine::setLogSink(previousSink); }
 
     // Runs the table on deal `seed` in a window and plays `plan` in it; once the plan is done the
     // window is closed with SDL's close event. Returns the host's exit code.
@@ -340,16 +336,13 @@ protected:
         return [left](GameScene&) { return --*left <= 0; };
     }
 
-    int countLog(const std::string& part) const {
-        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](auto& line) {
-            return line.find(part) != std::string::npos;
-        }));
-    }
+    int countLog(const std::string& part) const { return log.count(part); }
     std::ptrdiff_t firstLog(const std::string& part) const {
-        const auto it = std::find_if(logLines.begin(), logLines.end(), [&](auto& line) {
+        const std::vector<std::string> lines = log.texts();
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
             return line.find(part) != std::string::npos;
         });
-        return it == logLines.end() ? -1 : it - logLines.begin();
+        return it == lines.end() ? -1 : it - lines.begin();
     }
 
     engine::Image loadPng(const fs::path& path) const {
@@ -369,8 +362,7 @@ protected:
     Vec2 pressedAt; // the scene point of the last press
     bool closed = false;
     int boundariesAfterClose = 0;
-    std::vector<std::string> logLines;
-    engine::LogSink previousSink;
+    test_support::LogCapture log;
 };
 
 TEST_F(MouseWindowTest, ADragDropsTheCardOnALegalPileAndAMissReturnsIt) {
@@ -561,7 +553,7 @@ TEST_F(MouseWindowTest, ClosingTheWindowSuspendsTheAppBeforeTheRunEnds) {
     };
     for (const Case c : {Case{"idle", false}, Case{"with a card held", true}}) {
         SCOPED_TRACE(c.name);
-        logLines.clear();
+        log.clear();
         closed = false;
         boundariesAfterClose = 0;
         std::deque<Step> plan = {untilRest()};

@@ -3,6 +3,7 @@
 #include "dispatch/MutexQueueImp.h"
 #include "dispatch/SingleMutexQueueImp.h"
 #include "engine/base/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using test_support::LogCapture;
 
 using namespace std::chrono_literals;
 
@@ -55,33 +58,6 @@ struct OpensOnDestruction {
         : gate(gate) {}
     ~OpensOnDestruction() { gate.open(); }
     Gate& gate;
-};
-
-// Collects the log lines written meanwhile, from any thread.
-class LogCapture {
-public:
-    LogCapture() {
-        previous = engine::setLogSink(
-            [this](engine::LogPriority, std::string_view, std::string_view text) {
-                std::lock_guard lock(mutex);
-                lines.emplace_back(text);
-            });
-    }
-    ~LogCapture() { engine::setLogSink(previous); }
-
-    int count(std::string_view part) {
-        std::lock_guard lock(mutex);
-        int n = 0;
-        for (const std::string& line : lines) {
-            n += line.find(part) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-
-private:
-    engine::LogSink previous;
-    std::mutex mutex;
-    std::vector<std::string> lines;
 };
 
 TEST(DispatchQueueTest, CreateChoosesTheImplementationByWorkerCount) {

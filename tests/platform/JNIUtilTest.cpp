@@ -1,8 +1,8 @@
 #include "platform/JNIUtil.h"
 
-#include "LogCapture.h"
 #include "StdoutCapture.h"
 #include "engine/jni/JavaBridge.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using test_support::LogCapture;
 
 constexpr const char* kProbe = "probe/ArgumentProbe";
 

@@ -1,6 +1,6 @@
 #include "engine/jni/JavaBridge.h"
 
-#include "LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+using test_support::LogCapture;
 
 using engine::JavaBridge;
 

@@ -1,11 +1,11 @@
 // A process whose Java VM could not be started: every Java call takes its neutral result.
-#include "LogCapture.h"
 #include "engine/jni/EmbeddedJvm.h"
 #include "engine/jni/JavaBridge.h"
 #include "platform/DeviceUtil.h"
 #include "platform/JNIUtil.h"
 #include "platform/MyGamesNativecall.h"
 #include "platform/dimension.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using test_support::LogCapture;
 
 using engine::JavaBridge;
 

@@ -4,43 +4,30 @@
 
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "tests/support/ScratchDirectory.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace store_testing {
 
-// Points the engine's data directory at a new temporary folder and starts the store empty, as
-// on a fresh installation. The folder goes when the object does.
+// Points the engine's data directory at a new scratch folder and starts the store empty, as on
+// a fresh installation. The folder goes when the object does.
 class ScratchStore {
 public:
     ScratchStore() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "klondike-store-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a scratch data directory";
-        }
-        root = pattern;
-        engine::FileUtils::getInstance()->setDataDirectory(root);
+        engine::FileUtils::getInstance()->setDataDirectory(directory.path());
         engine::UserDefault::getInstance()->reload();
     }
-    ~ScratchStore() {
-        engine::FileUtils::getInstance()->setDataDirectory({});
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    ~ScratchStore() { engine::FileUtils::getInstance()->setDataDirectory({}); }
     ScratchStore(const ScratchStore&) = delete;
     ScratchStore& operator=(const ScratchStore&) = delete;
 
-    const std::string& path() const { return root; }
+    const std::string& path() const { return directory.path(); }
     // Drops what is in memory and reads the flushed file again, as a new process would.
     void restart() const { engine::UserDefault::getInstance()->reload(); }
 
 private:
-    std::string root;
+    test_support::ScratchDirectory directory;
 };
 
 } // namespace store_testing

@@ -2,6 +2,7 @@
 
 #include "ActionTestFixture.h"
 #include "engine/base/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <cmath>
 #include <functional>
@@ -289,16 +290,7 @@ TEST_F(ActionsTest, AbsoluteActionsHaveNoReverseAndNeitherDoTheirSequences) {
 }
 
 TEST_F(ActionsTest, BadArgumentsGiveNullAndOneWarning) {
-    struct Line {
-        LogPriority priority;
-        std::string tag;
-        std::string text;
-    };
-    std::vector<Line> lines;
-    const LogSink previous =
-        setLogSink([&](LogPriority p, std::string_view tag, std::string_view text) {
-            lines.push_back({p, std::string(tag), std::string(text)});
-        });
+    test_support::LogCapture log;
 
     const std::pair<const char*, std::function<Action*()>> cases[] = {
         {"DelayTime", [] { return DelayTime::create(-1); }},
@@ -315,14 +307,14 @@ TEST_F(ActionsTest, BadArgumentsGiveNullAndOneWarning) {
         {"CardinalSplineTo", [] { return CardinalSplineTo::create(1, {}, 0.5f); }},
     };
     for (const auto& [name, make] : cases) {
-        lines.clear();
+        log.clear();
         EXPECT_EQ(make(), nullptr) << name;
+        const std::vector<test_support::LogCapture::Line> lines = log.lines();
         ASSERT_EQ(lines.size(), 1u) << name;
         EXPECT_EQ(lines[0].priority, LogPriority::Warn);
         EXPECT_EQ(lines[0].tag, kEngineLogTag);
         EXPECT_EQ(lines[0].text.rfind(std::string(name) + ": ", 0), 0u) << lines[0].text;
     }
-    setLogSink(previous);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/storage/FileUtils.h"
-#include "tests/engine/storage/ScratchFiles.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ using engine::AudioEngine;
 using engine::AudioState;
 using engine::FileUtils;
 using engine::SilentAudioBackend;
-using testing_support::LogCapture;
-using testing_support::ScratchDirectory;
+using test_support::LogCapture;
+using test_support::ScratchDirectory;
 using Call = SilentAudioBackend::Call;
 
 // Two sound files in a search path of their own, and a fresh silent back end whose calls the
@@ -112,7 +113,7 @@ TEST_F(AudioEngineTest, MissingFileGivesTheInvalidIdAndOneLogLine) {
     EXPECT_EQ(AudioEngine::play2d("missing.mp3"), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(AudioEngine::play2d("missing.mp3", true), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_FALSE(AudioEngine::preload("missing.mp3"));
-    EXPECT_EQ(log.lines, std::vector<std::string>{"AudioEngine: cannot find \"missing.mp3\""});
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"AudioEngine: cannot find \"missing.mp3\""});
     EXPECT_TRUE(backend->getCalls().empty());
     EXPECT_TRUE(AudioEngine::preload("a.mp3"));
     expectCall(backend->getCalls().at(0), "preload", "a.mp3", -1, false, 0.0f);

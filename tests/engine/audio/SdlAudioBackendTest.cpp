@@ -3,7 +3,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/storage/FileUtils.h"
-#include "tests/engine/storage/ScratchFiles.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +21,9 @@ using engine::AudioEngine;
 using engine::AudioState;
 using engine::FileUtils;
 using engine::sdl::SdlAudioBackend;
-using testing_support::LogCapture;
-using testing_support::ScopedEnvironment;
-using testing_support::ScratchDirectory;
+using test_support::LogCapture;
+using test_support::ScopedEnvironment;
+using test_support::ScratchDirectory;
 using namespace std::chrono_literals;
 
 // A mono 16-bit WAV of a sine tone.
@@ -148,8 +150,8 @@ TEST_F(SdlAudioBackendTest, FileThatIsNotASoundGivesTheInvalidIdAndOneLine) {
     EXPECT_EQ(AudioEngine::play2d("broken.mp3"), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(AudioEngine::play2d("broken.mp3"), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_FALSE(AudioEngine::preload("broken.mp3"));
-    EXPECT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.countContaining("cannot decode \"broken.mp3\""), 1u);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.count("cannot decode \"broken.mp3\""), 1);
 }
 
 TEST_F(SdlAudioBackendTest, ChannelsGrowToTheirLimitThenPlaysAreRefusedWithOneLine) {
@@ -161,7 +163,7 @@ TEST_F(SdlAudioBackendTest, ChannelsGrowToTheirLimitThenPlaysAreRefusedWithOneLi
     }
     const auto played = std::count_if(ids.begin(), ids.end(), [](int id) { return id >= 0; });
     EXPECT_EQ(played, 64);
-    EXPECT_EQ(log.countContaining("channels busy"), 1u);
+    EXPECT_EQ(log.count("channels busy"), 1);
     AudioEngine::stopAll();
     EXPECT_GE(AudioEngine::play2d("tone.mp3"), 0);
 }
@@ -171,7 +173,7 @@ TEST_F(SdlAudioBackendTest, UnknownDriverFallsBackToSilentWithOneLine) {
     LogCapture log;
     auto backend = SdlAudioBackend::create();
     EXPECT_EQ(backend, nullptr);
-    EXPECT_EQ(log.countContaining("sounds are silent"), 1u);
+    EXPECT_EQ(log.count("sounds are silent"), 1);
     AudioEngine::setBackend(std::move(backend));
     EXPECT_NE(dynamic_cast<engine::SilentAudioBackend*>(AudioEngine::getBackend()), nullptr);
     EXPECT_GE(AudioEngine::play2d("tone.mp3", true), 0);

@@ -1,6 +1,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "tests/engine/events/TouchTestFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <cmath>
 #include <functional>
@@ -228,22 +229,18 @@ TEST_F(GLViewTest, UnusableSettingsAreRefusedWithOneWarningAndChangeNothing) {
         {"insets negative or not a number",
          [nan](GLView& v) { v.setSafeAreaInsets(-5, nan, 0, 0); }},
     };
-    std::vector<std::string> lines;
-    LogSink previous =
-        setLogSink([&lines](LogPriority priority, std::string_view tag, std::string_view text) {
-            if (priority == LogPriority::Warn && tag == kEngineLogTag) {
-                lines.emplace_back(text);
-            }
-        });
+    test_support::LogCapture log(LogPriority::Warn);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RefPtr<GLView> view(GLView::create("test"));
         view->setFrameSize(1080, 1920);
         view->setDesignResolutionSize(900, 1600, ResolutionPolicy::FIXED_HEIGHT);
-        lines.clear();
+        log.clear();
         c.apply(*view);
+        const std::vector<test_support::LogCapture::Line> lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].rfind("GLView: ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0].tag, kEngineLogTag);
+        EXPECT_EQ(lines[0].text.rfind("GLView: ", 0), 0u) << lines[0].text;
         EXPECT_EQ(view->getFrameSize(), Size(1080, 1920));
         EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::FIXED_HEIGHT);
         EXPECT_FLOAT_EQ(view->getScaleY(), 1.2f);
@@ -251,7 +248,6 @@ TEST_F(GLViewTest, UnusableSettingsAreRefusedWithOneWarningAndChangeNothing) {
         expectNear(view->getSafeAreaRect(), {0, 0, 900, 1600});
         EXPECT_EQ(view->getDPI(), 160.0f);
     }
-    setLogSink(previous);
 
     RefPtr<GLView> view(GLView::create("test"));
     view->setDPI(480);

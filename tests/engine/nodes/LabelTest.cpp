@@ -140,7 +140,7 @@ TEST_F(LabelTest, UnusableFontIsReportedOnceAndGivesAnEmptyLabel) {
     writeFixture("broken.ttf", "not a font");
     for (const char* font : {"no-such-font.ttf", "broken.ttf"}) {
         SCOPED_TRACE(font);
-        logLines.clear();
+        log.clear();
         Label* first = Label::createWithTTF("Congratulation!", font, 83, Size(300, 0));
         Label* second = Label::createWithTTF("0:00", font, 83);
         ASSERT_NE(first, nullptr);
@@ -149,8 +149,8 @@ TEST_F(LabelTest, UnusableFontIsReportedOnceAndGivesAnEmptyLabel) {
         EXPECT_EQ(first->getContentSize(), Size(0, 0));
         second->setString("1:00");
         EXPECT_EQ(second->getContentSize(), Size(0, 0));
-        ASSERT_EQ(logLines.size(), 1u);
-        EXPECT_NE(logLines[0].find(font), std::string::npos) << logLines[0];
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log.texts()[0].find(font), std::string::npos) << log.all();
     }
 
     ASSERT_TRUE(makeRenderer(render_test::Backend::Software));

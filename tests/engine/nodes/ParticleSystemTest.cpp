@@ -179,9 +179,9 @@ TEST_F(ParticleSystemTest, TheGamesEffectsLoadWithTheirKeys) {
          {Case{"particle_clear.plist", 260, 1.4f, 140, 1.8f, 0.6f, 75, -280, 260, 22, 6, 0.8f},
           Case{"fireflower.plist", 50, 0.2f, 250, 0.9f, 0.25f, 180, -160, 4, 22, 5, 1.0f}}) {
         SCOPED_TRACE(c.file);
-        logLines.clear();
+        log.clear();
         RefPtr<ParticleSystem> system(ParticleSystem::create(c.file));
-        EXPECT_TRUE(logLines.empty()) << logLines.front();
+        EXPECT_TRUE(log.empty()) << log.all();
         EXPECT_EQ(system->getTotalParticles(), c.maxParticles);
         EXPECT_FLOAT_EQ(system->getDuration(), c.duration);
         EXPECT_FLOAT_EQ(system->getEmissionRate(), c.rate);
@@ -236,9 +236,9 @@ TEST_F(ParticleSystemTest, DamagedDefinitionsFallBackToDefaults) {
     writeFixture("broken.plist", "<plist><dict><key>life</key></plist>");
     for (const char* file : {"broken.plist", "missing.plist"}) {
         SCOPED_TRACE(file);
-        logLines.clear();
+        log.clear();
         RefPtr<ParticleSystem> empty = onStage(file);
-        EXPECT_EQ(logLines.size(), 1u);
+        EXPECT_EQ(log.size(), 1u);
         empty->setAutoRemoveOnFinish(true);
         frames(1);
         EXPECT_EQ(empty->getParticleCount(), 0);
@@ -246,11 +246,11 @@ TEST_F(ParticleSystemTest, DamagedDefinitionsFallBackToDefaults) {
     }
 
     // A count no effect needs is held to the limit instead of exhausting memory.
-    logLines.clear();
+    log.clear();
     RefPtr<ParticleSystem> greedy(ParticleSystem::create(
         definition("greedy.plist", {{"maxParticles", "<integer>50000</integer>"}})));
     EXPECT_EQ(greedy->getTotalParticles(), ParticleSystem::kMaxParticlesLimit);
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(ParticleSystemTest, LiveSystemMarksEveryFrameChangedUntilItsLastParticleDies) {

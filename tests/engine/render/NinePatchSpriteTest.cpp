@@ -93,7 +93,7 @@ TEST_F(NinePatchSpriteTest, ContentSmallerThanTheBordersShrinksThemInProportion)
 
 TEST_F(NinePatchSpriteTest, MissingPictureFailsCreationButNoPictureIsAPlainContainer) {
     EXPECT_EQ(NinePatchSprite::create("nowhere.png", Rect(64, 64, 128, 128)), nullptr);
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(log.size(), 1u);
 
     auto* plain = NinePatchSprite::create();
     ASSERT_NE(plain, nullptr);

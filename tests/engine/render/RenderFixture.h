@@ -16,6 +16,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSubsystem.h"
 #include "engine/storage/FileUtils.h"
+#include "tests/support/LogCapture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -79,12 +80,6 @@ public:
 
     void setUpEngine() {
         ImageCodec::install(std::make_unique<sdl::SdlImageCodec>());
-        previousSink =
-            setLogSink([this](LogPriority priority, std::string_view, std::string_view text) {
-                if (priority >= LogPriority::Warn) {
-                    logLines.emplace_back(text);
-                }
-            });
         Director::getInstance();
         std::string testName = testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : testName) {
@@ -109,7 +104,6 @@ public:
         Director::destroyInstance();
         FileUtils::destroyInstance();
         ImageCodec::install(nullptr);
-        setLogSink(previousSink);
         std::error_code ignored;
         std::filesystem::remove_all(fixtureDir, ignored);
     }
@@ -164,7 +158,7 @@ public:
     }
 
     std::unique_ptr<sdl::SdlRenderer> renderer;
-    std::vector<std::string> logLines;
+    test_support::LogCapture log{LogPriority::Warn}; // warnings and errors of the test's life
     std::filesystem::path fixtureDir;
 
 private:
@@ -179,7 +173,6 @@ private:
     }
 
     SDL_Window* window = nullptr;
-    LogSink previousSink;
 };
 
 // A fixture run once per back end; the window one is skipped where there is no display.

@@ -43,7 +43,7 @@ TEST_F(RendererTest, TexturesOutliveTheRendererThatHeldThem) {
     // A render target's picture lives in the renderer: a new one starts transparent.
     target->setPosition(100, 100);
     EXPECT_TRUE(colorNear(at(drawFrame(target, kBlue), 100, 100), kBlue));
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(RendererTest, DirectorFramesEachDrawingWithTheViewsFitting) {

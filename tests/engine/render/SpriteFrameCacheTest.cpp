@@ -70,7 +70,7 @@ TEST_F(SpriteFrameCacheTest, ReadsRectsRotationTrimAndOriginalSizeWithNoRenderer
     writePng("sheet.png", sheet());
     writeFixture("atlas.plist", plist(kFrames));
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(log.empty());
     EXPECT_EQ(cache()->getSpriteFrameCount(), 3u);
 
     SpriteFrame* turned = cache()->getSpriteFrameByName("turned.png");
@@ -128,7 +128,7 @@ TEST_F(SpriteFrameCacheTest, SizesComeFromTheDataWhenThePictureCannotBeDecoded) 
     writeFixture("atlas.plist", plist(kFrames));
     ImageCodec::install(nullptr);
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
-    EXPECT_EQ(logLines.size(), 1u); // the picture, once
+    EXPECT_EQ(log.size(), 1u); // the picture, once
     EXPECT_EQ(cache()->getSpriteFrameCount(), 3u);
     Sprite* sprite = Sprite::createWithSpriteFrameName("trimmed.png");
     EXPECT_EQ(sprite->getContentSize(), Size(30, 20));
@@ -169,16 +169,16 @@ TEST_F(SpriteFrameCacheTest, DamagedAtlasAddsNoFramesAndLogsOneLine) {
         {"nested beyond any atlas", deep},
     };
     for (const auto& c : cases) {
-        logLines.clear();
+        log.clear();
         const std::string name = std::string("damaged_") + std::to_string(&c - cases) + ".plist";
         writeFixture(name, c.text);
         EXPECT_FALSE(cache()->addSpriteFramesWithFile(name)) << c.what;
         EXPECT_EQ(cache()->getSpriteFrameCount(), 0u) << c.what;
-        EXPECT_EQ(logLines.size(), 1u) << c.what;
+        EXPECT_EQ(log.size(), 1u) << c.what;
     }
-    logLines.clear();
+    log.clear();
     EXPECT_FALSE(cache()->addSpriteFramesWithFile("missing.plist"));
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(SpriteFrameCacheTest, DamagedEntriesAreSkippedAndTheRestLoads) {
@@ -191,11 +191,11 @@ TEST_F(SpriteFrameCacheTest, DamagedEntriesAreSkippedAndTheRestLoads) {
                        frame("turned off the sheet.png", "{{0,50},{20,10}}", true)));
     EXPECT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
     EXPECT_EQ(cache()->getSpriteFrameCount(), 1u);
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(log.size(), 1u);
 
-    logLines.clear();
+    log.clear();
     EXPECT_EQ(cache()->getSpriteFrameByName("garbled.png"), nullptr);
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(SpriteFrameCacheTest, CardAtlasHoldsEveryCardPictureAtCardSize) {
@@ -220,7 +220,7 @@ TEST_F(SpriteFrameCacheTest, CardAtlasHoldsEveryCardPictureAtCardSize) {
         EXPECT_EQ(f->getOriginalSize(), Size(200, 300)) << name;
         EXPECT_NE(f->getTexture(), nullptr) << name;
     }
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 } // namespace

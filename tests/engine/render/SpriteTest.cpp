@@ -238,12 +238,12 @@ TEST_F(SpriteMissingPictureTest, MissingFileDamagedFileAndUnknownFrameGivePictur
         {"unknown frame", [] { return Sprite::createWithSpriteFrameName("nothing.png"); }},
     };
     for (const Case& c : cases) {
-        logLines.clear();
+        log.clear();
         Sprite* sprite = c.make();
         ASSERT_NE(sprite, nullptr) << c.what;
         EXPECT_FALSE(sprite->hasPicture()) << c.what;
         EXPECT_EQ(sprite->getContentSize(), Size()) << c.what;
-        EXPECT_EQ(logLines.size(), 1u) << c.what;
+        EXPECT_EQ(log.size(), 1u) << c.what;
         sprite->setPosition(100, 100);
         sprite->setContentSize(Size(50, 50));
         const Image frame = drawFrame(sprite, kBlack);
@@ -252,11 +252,11 @@ TEST_F(SpriteMissingPictureTest, MissingFileDamagedFileAndUnknownFrameGivePictur
 
     // A card whose frame is unknown keeps its size and shows nothing.
     Sprite* card = solidSprite(20, 30, kWhite);
-    logLines.clear();
+    log.clear();
     card->setSpriteFrame("nothing.png");
     EXPECT_FALSE(card->hasPicture());
     EXPECT_EQ(card->getContentSize(), Size(20, 30));
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 } // namespace

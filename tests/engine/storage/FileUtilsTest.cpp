@@ -1,6 +1,8 @@
 #include "engine/storage/FileUtils.h"
 
-#include "tests/engine/storage/ScratchFiles.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,9 @@
 namespace {
 
 using engine::FileUtils;
-using testing_support::LogCapture;
-using testing_support::ScopedEnvironment;
-using testing_support::ScratchDirectory;
+using test_support::LogCapture;
+using test_support::ScopedEnvironment;
+using test_support::ScratchDirectory;
 
 // Two search paths of our own: "first" comes from the environment, "added" from the program.
 // A file "outside.txt" sits next to them, where no name may reach.
@@ -65,12 +67,12 @@ TEST_F(FileUtilsTest, MissingFileReadsEmptyWithOneLogLine) {
     LogCapture log;
     EXPECT_FALSE(files()->isFileExist("missing.txt"));
     EXPECT_EQ(files()->fullPathForFilename("missing.txt"), "");
-    EXPECT_TRUE(log.lines.empty()) << "a lookup is a question, not a failure";
+    EXPECT_EQ(log.size(), 0u) << "a lookup is a question, not a failure";
 
     EXPECT_EQ(files()->getStringFromFile("missing.txt"), "");
     EXPECT_TRUE(files()->getDataFromFile("missing.txt").empty());
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0], "FileUtils: cannot read \"missing.txt\"");
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.texts()[0], "FileUtils: cannot read \"missing.txt\"");
 
     // A directory is not a file.
     EXPECT_FALSE(files()->isFileExist("sub"));
@@ -88,7 +90,7 @@ TEST_F(FileUtilsTest, BinaryAndEmptyFilesReadWhole) {
     EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
     EXPECT_EQ(files()->getStringFromFile("blob.bin"), bytes);
     EXPECT_EQ(files()->getStringFromFile("empty.txt"), "");
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(log.size(), 0u);
 }
 
 TEST_F(FileUtilsTest, NamesReachingOutsideTheSearchPathsAreRefused) {
@@ -101,8 +103,8 @@ TEST_F(FileUtilsTest, NamesReachingOutsideTheSearchPathsAreRefused) {
         LogCapture log;
         EXPECT_EQ(files()->fullPathForFilename(name), "");
         EXPECT_EQ(files()->getStringFromFile(name), "");
-        EXPECT_EQ(log.countContaining("FileUtils: refusing \"" + name + "\""), 2u);
-        EXPECT_EQ(log.lines.size(), 2u);
+        EXPECT_EQ(log.count("FileUtils: refusing \"" + name + "\""), 2);
+        EXPECT_EQ(log.size(), 2u);
     }
 }
 
@@ -115,7 +117,7 @@ TEST_F(FileUtilsTest, NamesThatStayInsideAreFound) {
     EXPECT_EQ(files()->getStringFromFile("x..y.txt"), "dots inside the name");
     // A full path handed out by the lookup reads back.
     EXPECT_EQ(files()->getStringFromFile(files()->fullPathForFilename("sub/nested.txt")), "nested");
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(log.size(), 0u);
 }
 
 TEST(FileUtilsDataDirectoryTest, SetDirectoryThenXdgDataHomeThenHome) {

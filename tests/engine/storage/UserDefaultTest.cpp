@@ -2,7 +2,8 @@
 
 #include "engine/base/Value.h"
 #include "engine/storage/FileUtils.h"
-#include "tests/engine/storage/ScratchFiles.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,9 +21,9 @@ namespace {
 using engine::FileUtils;
 using engine::UserDefault;
 using engine::Value;
-using testing_support::LogCapture;
-using testing_support::readBytes;
-using testing_support::ScratchDirectory;
+using test_support::LogCapture;
+using test_support::readBytes;
+using test_support::ScratchDirectory;
 
 // Each test gets its own data directory (not yet created) and a store read from it.
 class UserDefaultTest : public ::testing::Test {
@@ -210,7 +211,7 @@ TEST_F(UserDefaultTest, LoaderKeepsWhatItHoldsAndSkipsTheRestWithOneLine) {
         EXPECT_EQ(store()->getIntegerForKey(key, 11), 11) << key;
         EXPECT_EQ(store()->getStringForKey(key, "d"), "d") << key;
     }
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.size(), 1u);
     // A file with some odd entries is not damaged: it stays where it is.
     EXPECT_EQ(scratch.list("data"), std::vector<std::string>{"settings.json"});
 }
@@ -234,8 +235,8 @@ TEST_F(UserDefaultTest, DamagedFileIsSetAsideAndDefaultsAreRead) {
         useDataDirectory(scratch / folder);
 
         EXPECT_TRUE(store()->getBoolForKey("showtime", true));
-        EXPECT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.countContaining("set aside"), 1u);
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_EQ(log.count("set aside"), 1);
         std::vector<std::string> names = scratch.list(folder);
         ASSERT_EQ(names.size(), 1u);
         EXPECT_EQ(names[0].rfind("settings.json.damaged-", 0), 0u) << names[0];
@@ -283,8 +284,8 @@ TEST_F(UserDefaultTest, UnreadableFileIsLeftAsItIsAndNeverWrittenOver) {
         }
         LogCapture log;
         useDataDirectory(scratch / folder);
-        EXPECT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.countContaining("UserDefault: cannot read settings"), 1u);
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_EQ(log.count("UserDefault: cannot read settings"), 1);
         EXPECT_EQ(store()->getIntegerForKey("wincount0"), 0);
         EXPECT_EQ(store()->getIntegerForKey("bgnum", 1), 1);
 
@@ -294,8 +295,8 @@ TEST_F(UserDefaultTest, UnreadableFileIsLeftAsItIsAndNeverWrittenOver) {
         store()->setFloatForKey("alltime", 12.5f);
         store()->flush();
         EXPECT_EQ(store()->getIntegerForKey("wincount0"), 1);
-        EXPECT_EQ(log.lines.size(), 2u);
-        EXPECT_EQ(log.countContaining("UserDefault: cannot write"), 1u);
+        EXPECT_EQ(log.size(), 2u);
+        EXPECT_EQ(log.count("UserDefault: cannot write"), 1);
         EXPECT_EQ(scratch.list(folder), std::vector<std::string>{"settings.json"});
         if (c.injectedError != 0) {
             EXPECT_EQ(readBytes(file), saved);
@@ -348,8 +349,8 @@ TEST_F(UserDefaultTest, FailedWriteKeepsTheLastGoodFileAndTheValuesAndLogsOnce) 
         store()->setFloatForKey("alltime", 60.0f);
         store()->flush();
     }
-    EXPECT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.countContaining("UserDefault: cannot write"), 1u);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.count("UserDefault: cannot write"), 1);
     EXPECT_EQ(readBytes(settingsPath()), good);
     EXPECT_EQ(scratch.list("data"), std::vector<std::string>{"settings.json"});
     EXPECT_EQ(store()->getIntegerForKey("bgnum"), 4);
@@ -371,7 +372,7 @@ TEST_F(UserDefaultTest, DataDirectoryThatCannotBeMadeKeepsValuesInMemory) {
     store()->flush();
     store()->setIntegerForKey("deckpos", 1);
     store()->flush();
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.size(), 1u);
     EXPECT_FALSE(store()->getBoolForKey("enablesound", true));
     EXPECT_EQ(store()->getIntegerForKey("deckpos"), 1);
     EXPECT_EQ(readBytes(scratch / "plainfile"), "not a directory");

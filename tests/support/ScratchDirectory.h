@@ -1,8 +1,5 @@
 #pragma once
-
-// Scratch directories and captured log lines for the tests of the storage and audio layers.
-
-#include "engine/base/Log.h"
+// A directory of a test's own, made fresh and removed with everything in it.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace test_support {
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class ScratchDirectory {
@@ -59,65 +56,10 @@ private:
     std::string root;
 };
 
+// The whole file, or empty when it cannot be read.
 inline std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Collects the lines logged while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous = engine::setLogSink([this](engine::LogPriority, std::string_view,
-                                             std::string_view text) { lines.emplace_back(text); });
-    }
-    ~LogCapture() { engine::setLogSink(previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines;
-
-    std::size_t countContaining(const std::string& part) const {
-        return static_cast<std::size_t>(
-            std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-                return line.find(part) != std::string::npos;
-            }));
-    }
-
-private:
-    engine::LogSink previous;
-};
-
-// Sets an environment variable for the life of the object, restoring the old value after.
-class ScopedEnvironment {
-public:
-    // A null value unsets the variable.
-    ScopedEnvironment(const char* name, const char* value)
-        : name(name) {
-        if (const char* old = std::getenv(name)) {
-            hadValue = true;
-            oldValue = old;
-        }
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (hadValue) {
-            ::setenv(name.c_str(), oldValue.c_str(), 1);
-        } else {
-            ::unsetenv(name.c_str());
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string name;
-    bool hadValue = false;
-    std::string oldValue;
-};
-
-} // namespace testing_support
+} // namespace test_support
