@@ -11,6 +11,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "tests/support/ColorMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,7 @@ constexpr Color4B kBackground{200, 200, 200, 255};
 constexpr Color4B kShadowOnBackground{145, 145, 145, 255};
 constexpr Color4B kRed{255, 0, 0, 255};
 
-testing::AssertionResult colorNear(Color4B actual, Color4B expected) {
-    auto off = [](int a, int b) { return std::abs(a - b) > 3; };
-    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
-        return testing::AssertionFailure()
-               << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
-               << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", "
-               << int(expected.b) << ")";
-    }
-    return testing::AssertionSuccess();
-}
+using test_support::colorNear;
 
 // A 100 x 100 table drawn by the headless software renderer: a grey background, a shadow layer
 // below the cards, and plain coloured squares as cards, all children of one scene.

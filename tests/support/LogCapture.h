@@ -21,15 +21,14 @@ public:
 
     // Keeps only lines of `atLeast` priority or higher.
     explicit LogCapture(engine::LogPriority atLeast = engine::LogPriority::Verbose) {
-        previous = engine::setLogSink(
-            [this, atLeast](engine::LogPriority priority, std::string_view tag,
-                            std::string_view text) {
-                if (priority < atLeast) {
-                    return;
-                }
-                std::lock_guard lock(mutex);
-                captured.push_back({priority, std::string(tag), std::string(text)});
-            });
+        previous = engine::setLogSink([this, atLeast](engine::LogPriority priority,
+                                                      std::string_view tag, std::string_view text) {
+            if (priority < atLeast) {
+                return;
+            }
+            std::lock_guard lock(mutex);
+            captured.push_back({priority, std::string(tag), std::string(text)});
+        });
     }
     ~LogCapture() { engine::setLogSink(previous); }
     LogCapture(const LogCapture&) = delete;

@@ -16,6 +16,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlSubsystem.h"
 #include "engine/storage/FileUtils.h"
+#include "tests/support/ColorMatch.h"
 #include "tests/support/LogCapture.h"
 
 #include <SDL.h>
@@ -44,17 +45,7 @@ inline void PrintTo(Backend backend, std::ostream* out) {
     *out << (backend == Backend::Software ? "software" : "window");
 }
 
-// Channels within `tolerance` of each other (blending rounds differently per back end).
-inline testing::AssertionResult colorNear(Color4B actual, Color4B expected, int tolerance = 3) {
-    auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
-    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
-        return testing::AssertionFailure()
-               << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
-               << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", "
-               << int(expected.b) << ")";
-    }
-    return testing::AssertionSuccess();
-}
+using test_support::colorNear;
 
 // The picture as an atlas packer stores it: turned 90 degrees clockwise.
 inline Image turnedClockwise(const Image& picture) {
