@@ -17,9 +17,8 @@ function(klondike_add_test name)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REGEX REPLACE "/.*" "" label "${rel}")
     add_executable(${name} ${ARG_SOURCES})
-    # Tests include their fixtures as "tests/...".
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    # Tests include their fixtures as "tests/..."; klondike::test_support brings that root.
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} klondike::test_support GTest::gtest GTest::gmock)
     if(NOT ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()

@@ -12,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "tests/support/ColorMatch.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,7 @@ protected:
         Director::getInstance()->runWithScene(scene);
     }
     void TearDown() override {
-        Director::getInstance()->setRenderer(nullptr);
-        Director::destroyInstance();
-        engine::AutoreleasePool::getInstance().clear();
+        test_support::EngineScope::reset();
         renderer.reset();
     }
 

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/nodes/Scene.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
     }
     void TearDown() override {
         AudioEngine::stopAll();
-        Director::destroyInstance();
+        test_support::EngineScope::reset();
     }
 
     std::vector<std::string> played() const {

@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/Scheduler.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 class ThreadCallTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::Director::getInstance(); }
-    void TearDown() override { engine::Director::destroyInstance(); }
+    void TearDown() override { test_support::EngineScope::reset(); }
 
     void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60); }
 };

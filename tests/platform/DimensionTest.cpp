@@ -4,6 +4,7 @@
 #include "engine/app/GLView.h"
 #include "engine/jni/JavaBridge.h"
 #include "platform/DimensionUtil.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override {
         engine::JavaBridge::callStatic(kDisplay, "setDensity", 1.0f);
-        engine::Director::destroyInstance();
+        test_support::EngineScope::reset();
     }
 };
 

@@ -23,11 +23,17 @@ using engine::JavaBridge;
 void JNICALL unusedCallback(JNIEnv*, jclass) {}
 
 TEST(NoJavaVMTest, MissingJavaSideStartsNoVMAndEveryCallIsNeutralWithOneLogLine) {
+    // A process gets one attempt at a VM: the first start says why it failed; a repeat of this
+    // test in the same process (--gtest_repeat) meets a start that changes and says nothing.
+    static bool attempted = false;
+    const int reasons = attempted ? 0 : 1;
+    attempted = true;
+
     LogCapture log;
     EXPECT_FALSE(engine::EmbeddedJvm::start("/nonexistent/klondike.jar"));
     EXPECT_FALSE(engine::EmbeddedJvm::isRunning());
     EXPECT_EQ(JavaBridge::getJavaVM(), nullptr);
-    EXPECT_EQ(log.count("EmbeddedJvm: no Java side at \"/nonexistent/klondike.jar\""), 1)
+    EXPECT_EQ(log.count("EmbeddedJvm: no Java side at \"/nonexistent/klondike.jar\""), reasons)
         << log.all();
 
     std::thread worker([] {
@@ -48,7 +54,7 @@ TEST(NoJavaVMTest, MissingJavaSideStartsNoVMAndEveryCallIsNeutralWithOneLogLine)
     // The bridge says once per process that it has no VM (perhaps in an earlier test), and the
     // calls themselves log nothing.
     EXPECT_LE(log.count("no Java VM"), 1) << log.all();
-    EXPECT_EQ(log.size(), 1u + static_cast<std::size_t>(log.count("no Java VM"))) << log.all();
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(reasons + log.count("no Java VM"))) << log.all();
 
     // A process gets one attempt: a later start with a good class path changes nothing.
     EXPECT_FALSE(engine::EmbeddedJvm::start(KLONDIKE_JAVA_JAR));

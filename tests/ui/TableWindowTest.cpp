@@ -6,6 +6,7 @@
 #include "engine/render/ImageCodec.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlImageCodec.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,20 @@ constexpr float kFrame = 1.0f / 60;
 class TableWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The class-wide settings as this test found them, put back when it ends.
+        fontName = TableWindow::getFontName();
+        fontSize = TableWindow::getFontSize();
+        defaultColor = TableWindow::getDefaultColor();
         engine::ImageCodec::install(std::make_unique<engine::sdl::SdlImageCodec>());
         scene = engine::Scene::create();
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->mainLoop(kFrame);
     }
     void TearDown() override {
-        Director::destroyInstance();
-        engine::AutoreleasePool::getInstance().clear();
-        engine::TextureCache::destroyInstance();
-        engine::ImageCodec::install(nullptr);
+        test_support::EngineScope::reset();
+        TableWindow::setFontName(fontName);
+        TableWindow::setFontSize(fontSize);
+        TableWindow::setDefaultColor(defaultColor);
     }
 
     void run(float seconds) {
@@ -40,6 +45,9 @@ protected:
     }
 
     engine::Scene* scene = nullptr; // retained by the director
+    std::string fontName;
+    int fontSize = 0;
+    engine::Color4B defaultColor;
 };
 
 TEST_F(TableWindowTest, ClassWideSettingsStartAtTheirDefaultsAndKeepWhatIsSet) {

@@ -5,6 +5,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
         node = makeNode();
     }
 
-    void tearDownStage() { engine::Director::destroyInstance(); }
+    void tearDownStage() { test_support::EngineScope::reset(); }
 
     engine::Node* makeNode() {
         engine::Node* made = engine::Node::create();

@@ -5,6 +5,7 @@
 #include "engine/app/GLView.h"
 #include "engine/app/Scheduler.h"
 #include "engine/nodes/Scene.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ private:
 
 class DirectorTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { test_support::EngineScope::reset(); }
 
     Director* director = Director::getInstance();
     std::vector<std::string> log;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/storage/FileUtils.h"
+#include "tests/support/EngineScope.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchDirectory.h"
 
@@ -31,10 +32,7 @@ protected:
         backend = silent.get();
         AudioEngine::setBackend(std::move(silent));
     }
-    void TearDown() override {
-        AudioEngine::end();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { test_support::EngineScope::reset(); }
 
     std::vector<std::string> callNames() const {
         std::vector<std::string> names;

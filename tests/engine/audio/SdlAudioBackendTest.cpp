@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/storage/FileUtils.h"
+#include "tests/support/EngineScope.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchDirectory.h"
@@ -83,10 +84,7 @@ protected:
         scratch.write("broken.mp3", "this is not a sound");
         FileUtils::getInstance()->addSearchPath(scratch.path());
     }
-    void TearDown() override {
-        AudioEngine::end();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { test_support::EngineScope::reset(); }
 
     void installSdl() {
         auto backend = SdlAudioBackend::create();

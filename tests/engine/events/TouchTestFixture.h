@@ -8,6 +8,7 @@
 #include "engine/events/Touch.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,7 @@ public:
         step();
     }
 
-    void TearDown() override {
-        Director::destroyInstance();
-        AutoreleasePool::getInstance().clear();
-    }
+    void TearDown() override { test_support::EngineScope::reset(); }
 
     static Director& director() { return *Director::getInstance(); }
     static EventDispatcher& dispatcher() { return *director().getEventDispatcher(); }

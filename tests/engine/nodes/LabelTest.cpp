@@ -29,10 +29,7 @@ protected:
         FontBackend::install(sdl::SdlFontBackend::create());
         ASSERT_NE(FontBackend::get(), nullptr);
     }
-    void TearDown() override {
-        FontBackend::install(nullptr);
-        tearDownEngine();
-    }
+    void TearDown() override { tearDownEngine(); }
 
     // The box, in scene units, of the pixels that pass `ink`; empty when none does.
     static Rect inkBox(const Image& image, const std::function<bool(Color4B)>& ink) {

@@ -6,6 +6,7 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
 #include "engine/nodes/Scene.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ private:
 
 class NodeTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { test_support::EngineScope::reset(); }
 
     // A running scene, so that nodes added to it are on stage.
     Scene* stage() {

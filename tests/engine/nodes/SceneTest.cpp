@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/nodes/Layer.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ protected:
         view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_HEIGHT);
         Director::getInstance()->setOpenGLView(view);
     }
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { test_support::EngineScope::reset(); }
 };
 
 TEST_F(SceneTest, ScenesAndLayersFillTheVisibleAreaFromTheirCorner) {

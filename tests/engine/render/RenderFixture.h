@@ -17,6 +17,7 @@
 #include "engine/sdl/SdlSubsystem.h"
 #include "engine/storage/FileUtils.h"
 #include "tests/support/ColorMatch.h"
+#include "tests/support/EngineScope.h"
 #include "tests/support/LogCapture.h"
 
 #include <SDL.h>
@@ -84,17 +85,13 @@ public:
     }
 
     void tearDownEngine() {
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        AutoreleasePool::getInstance().clear();
+        // The scene graph and the caches go while the renderer that made their textures exists.
+        test_support::EngineScope::reset();
         renderer.reset();
         if (window) {
             SDL_DestroyWindow(window);
             window = nullptr;
         }
-        Director::destroyInstance();
-        FileUtils::destroyInstance();
-        ImageCodec::install(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(fixtureDir, ignored);
     }

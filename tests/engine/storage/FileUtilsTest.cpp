@@ -1,5 +1,6 @@
 #include "engine/storage/FileUtils.h"
 
+#include "tests/support/EngineScope.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchDirectory.h"
@@ -28,7 +29,7 @@ protected:
         FileUtils::destroyInstance();
         files()->addSearchPath(scratch / "added");
     }
-    void TearDown() override { FileUtils::destroyInstance(); }
+    void TearDown() override { test_support::EngineScope::reset(); }
 
     static FileUtils* files() { return FileUtils::getInstance(); }
 
