@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/nodes/Scene.h"
 #include "game/GameScene.h"
+#include "game/Lines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +14,6 @@ namespace desktop {
 namespace {
 
 constexpr const char* kLogTag = "klondike";
-constexpr int kStock = 9;
-constexpr int kWaste = 8;
 // After the win: frames for the table's 0.1-second win check to record it.
 constexpr int kWinFrames = 12;
 // A table that never comes to rest (two minutes of frames) is a fault, not a game to wait for.
@@ -119,7 +118,7 @@ bool movableFrom(const CardList& pile, std::size_t index) {
 int tableauTarget(const GameScene& table, const CardSprite& card, int from) {
     const auto& lines = table.getLines();
     int empty = -1;
-    for (int t = 0; t < 7; ++t) {
+    for (int t = kFirstTableauLine; t <= kLastTableauLine; ++t) {
         const CardList& pile = lines[static_cast<std::size_t>(t)];
         if (t == from || !fitsPile(pile, card)) {
             continue;
@@ -143,7 +142,8 @@ std::string cardCode(const CardSprite& card) {
 }
 
 const CardList& pileOf(const GameScene& table, int line) {
-    return line == kWaste ? table.getOpened() : table.getLines()[static_cast<std::size_t>(line)];
+    return line == kOpenedLine ? table.getOpened()
+                               : table.getLines()[static_cast<std::size_t>(line)];
 }
 
 // Where a finger can hold the card: the strip of it that shows when cards lie on it, else its
@@ -233,19 +233,21 @@ std::vector<AutoPlayer::Move> AutoPlayer::candidateMoves(GameScene& table) const
     std::vector<Move> found;
 
     // Cards that can go home.
-    for (int p = 0; p < 7; ++p) {
+    for (int p = kFirstTableauLine; p <= kLastTableauLine; ++p) {
         const CardList& pile = lines[static_cast<std::size_t>(p)];
         if (!pile.empty() && fitsHome(table, *pile.back())) {
-            found.push_back({p, static_cast<int>(pile.size()) - 1, 10 + pile.back()->getSuit()});
+            found.push_back(
+                {p, static_cast<int>(pile.size()) - 1, homecellFor(pile.back()->getSuit())});
         }
     }
     if (!waste.empty() && fitsHome(table, *waste.back())) {
-        found.push_back({kWaste, static_cast<int>(waste.size()) - 1, 10 + waste.back()->getSuit()});
+        found.push_back({kOpenedLine, static_cast<int>(waste.size()) - 1,
+                         homecellFor(waste.back()->getSuit())});
     }
 
     // Whole face-up runs that uncover a face-down card, the most buried pile first.
     std::vector<std::pair<std::size_t, Move>> uncovering;
-    for (int p = 0; p < 7; ++p) {
+    for (int p = kFirstTableauLine; p <= kLastTableauLine; ++p) {
         const CardList& pile = lines[static_cast<std::size_t>(p)];
         const std::size_t base = firstFaceUp(pile);
         if (base == 0 || !movableFrom(pile, base)) {
@@ -262,7 +264,7 @@ std::vector<AutoPlayer::Move> AutoPlayer::candidateMoves(GameScene& table) const
     }
 
     // Part of a run moved away so that the face-up card under it can go home.
-    for (int p = 0; p < 7; ++p) {
+    for (int p = kFirstTableauLine; p <= kLastTableauLine; ++p) {
         const CardList& pile = lines[static_cast<std::size_t>(p)];
         for (std::size_t i = firstFaceUp(pile) + 1; i < pile.size(); ++i) {
             if (!fitsHome(table, *pile[i - 1]) || !movableFrom(pile, i)) {
@@ -276,8 +278,8 @@ std::vector<AutoPlayer::Move> AutoPlayer::candidateMoves(GameScene& table) const
 
     // The waste's top card onto the tableau.
     if (!waste.empty()) {
-        if (const int to = tableauTarget(table, *waste.back(), kWaste); to >= 0) {
-            found.push_back({kWaste, static_cast<int>(waste.size()) - 1, to});
+        if (const int to = tableauTarget(table, *waste.back(), kOpenedLine); to >= 0) {
+            found.push_back({kOpenedLine, static_cast<int>(waste.size()) - 1, to});
         }
     }
     return found;
@@ -287,7 +289,7 @@ void AutoPlayer::play(GameScene& table, const Move& move) {
     beforeLastMove = tally(table);
     moves.push_back(describe(table, move));
 
-    if (move.from == kStock) {
+    if (move.from == kDeckLine) {
         engine::Node* stock = table.getChildByTag(GameScene::kStockTapAreaTag);
         if (!stock) {
             engine::logPrint(engine::LogPriority::Warn, kLogTag,
@@ -305,7 +307,7 @@ void AutoPlayer::play(GameScene& table, const Move& move) {
     const auto index = static_cast<std::size_t>(move.index);
     const CardSprite& first = *pile[index];
     engine::Vec2 centre;
-    if (move.to >= 10) {
+    if (isHomecell(move.to)) {
         centre = table.getLinePos(move.to);
     } else if (const CardList& target = table.getLines()[static_cast<std::size_t>(move.to)];
                target.empty()) {
@@ -384,11 +386,11 @@ AutoPlayer::Tally AutoPlayer::tally(const GameScene& table) {
 }
 
 std::string AutoPlayer::describe(const GameScene& table, const Move& move) {
-    if (move.from == kStock) {
+    if (move.from == kDeckLine) {
         return "draw";
     }
     const CardList& pile = pileOf(table, move.from);
-    const std::string from = move.from == kWaste
+    const std::string from = move.from == kOpenedLine
                                  ? "8.top"
                                  : std::to_string(move.from) + "." + std::to_string(move.index);
     return from + ">" + std::to_string(move.to) + " " +

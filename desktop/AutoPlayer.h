@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "game/Lines.h"
 
 #include <cstdint>
 #include <deque>
@@ -56,9 +57,9 @@ public:
 
 private:
     struct Move {
-        int from = 9; // 9: a tap on the stock
+        int from = kDeckLine; // the stock: a tap on it
         int index = -1;
-        int to = 8;
+        int to = kOpenedLine;
     };
     // What counts as getting on: cards home, cards face down, cards in stock and waste.
     struct Tally {

@@ -22,6 +22,7 @@
 #include "engine/storage/UserDefault.h"
 #include "game/CardSprite.h"
 #include "game/GameScene.h"
+#include "game/Lines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +43,6 @@ constexpr unsigned kSeed = 1;
 constexpr std::intptr_t kFinger = 1;
 // Longer than any animation of the table, the win's fly-off aside.
 constexpr int kSettleLimit = 60 * 60;
-
-constexpr int kAllLines[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13};
 
 bool still(GameScene& table) {
     for (int line : kAllLines) {
@@ -264,20 +263,20 @@ CardSprite* tableWithARunOfFive(GameScene& table) {
         table.pileForLine(line)->push_back(card);
         return card;
     };
-    for (int line = 0; line < 6; ++line) {
+    for (int line = kFirstTableauLine; line < kLastTableauLine; ++line) {
         for (int i = 0; i <= line; ++i) {
             place(others[next++], line, i < line);
         }
     }
-    place(others[next++], 6, true);
-    place(others[next++], 6, true);
+    place(others[next++], kLastTableauLine, true);
+    place(others[next++], kLastTableauLine, true);
     CardSprite* king = nullptr;
     for (const Identity& id : run) {
-        CardSprite* card = place(id, 6, false);
+        CardSprite* card = place(id, kLastTableauLine, false);
         king = king ? king : card;
     }
     while (next < others.size()) {
-        place(others[next++], 9, true);
+        place(others[next++], kDeckLine, true);
     }
     for (int line : kAllLines) {
         for (const auto& card : *table.pileForLine(line)) {
@@ -322,7 +321,7 @@ BENCHMARK(BM_DragRunOfFiveFrame)->Unit(benchmark::kMillisecond);
 // Every tableau card turned face up, each pile ordered from its highest card at the bottom to its
 // lowest on top, so that the automatic moves can finish the game; 24 cards stay in the stock.
 void faceUpTableau(GameScene& table) {
-    for (int line = 0; line < 7; ++line) {
+    for (int line = kFirstTableauLine; line <= kLastTableauLine; ++line) {
         CardList& pile = *table.pileForLine(line);
         std::stable_sort(pile.begin(), pile.end(),
                          [](const auto& a, const auto& b) { return a->getVal() > b->getVal(); });

@@ -64,8 +64,8 @@ public:
     // Cancels every queued and running move, the re-spacing included; the card stays where it is.
     void stopMoveActions();
 
-    // History: move number -> the line the card came from at that move, or 14 when it was
-    // turned face up at that move.
+    // History: move number -> the line the card came from at that move, or kTurnedUp
+    // (game/Lines.h) when it was turned face up at that move.
     void pushHistory(int k, int v);
     int checkLastHistory(int k) const;
     void deleteLastHistroy();

@@ -241,7 +241,7 @@ engine::Vec2 GameScene::getCardPos(CardSprite* card) {
         return {};
     }
     const int line = card->getLine();
-    if (line >= 0 && line <= 6) {
+    if (isTableau(line)) {
         const CardList& pile = lines[static_cast<std::size_t>(line)];
         const int index = indexIn(pile, card);
         if (index < 0) {
@@ -275,10 +275,10 @@ engine::Vec2 GameScene::getCardPos(CardSprite* card) {
 
     const bool stockOnRight = SettingsKeys::read(SettingsKeys::deckpos) == 0;
     engine::Vec2 pos;
-    if (line == 9) {
+    if (line == kDeckLine) {
         const float k = static_cast<float>(indexIn(deck, card));
         pos = {topLeftPos.x - 0.26f * k, topLeftPos.y + 0.24f * k};
-    } else if (line == 8) {
+    } else if (line == kOpenedLine) {
         const float width = card->getContentSize().width * cardScale;
         if (draw3) {
             const int slot = card->getTag();
@@ -287,8 +287,9 @@ engine::Vec2 GameScene::getCardPos(CardSprite* card) {
         } else {
             pos = {topLeftPos.x + width + 15, topLeftPos.y};
         }
-    } else if (line >= 10 && line <= 13) {
-        pos = {topRightPos.x - lineSpacing * static_cast<float>(line - 10), topRightPos.y};
+    } else if (isHomecell(line)) {
+        pos = {topRightPos.x - lineSpacing * static_cast<float>(homecellIndex(line)),
+               topRightPos.y};
     } else {
         assert(false && "getCardPos: a card with a pile number 0..6, 8, 9, 10..13");
         return {};
@@ -301,7 +302,8 @@ engine::Vec2 GameScene::getCardPos(CardSprite* card) {
 }
 
 engine::Vec2 GameScene::getLinePos(int line) {
-    if (line <= 7) {
+    // Every number below the waste's lies in the tableau row.
+    if (line < kOpenedLine) {
         return {lineTopPos.x + lineSpacing * static_cast<float>(line - 3),
                 lineTopPos.y - safeAreaTop};
     }
@@ -441,7 +443,7 @@ void GameScene::setupWakuTexture() {
     if (!tapArea) {
         tapArea = CardSprite::createWith(Dummy, 0, false);
         if (tapArea) {
-            tapArea->setLine(9);
+            tapArea->setLine(kDeckLine);
             tapArea->setOpacity(14);
             addChild(tapArea, kPileFrameZ, kStockTapAreaTag);
         }
@@ -466,14 +468,14 @@ void GameScene::setupWakuTexture() {
         addFrame(Dummy,
                  {lineTopPos.x + lineSpacing * static_cast<float>(i), lineTopPos.y - safeAreaTop});
     }
-    for (int f = 10; f <= 13; ++f) {
+    for (int f = kFirstHomecellLine; f <= kLastHomecellLine; ++f) {
         addFrame(Homecell, getLinePos(f));
     }
 
     engine::Sprite* circle = engine::Sprite::create("circle.png");
     if (circle) {
         circle->setScale(cardScale);
-        circle->setPosition(getLinePos(9));
+        circle->setPosition(getLinePos(kDeckLine));
         circle->setBlendFunc(engine::BlendMode::Additive);
         addChild(circle, kPileFrameZ, "circle");
     }

@@ -5,6 +5,7 @@
 #include "engine/events/Touch.h"
 #include "engine/nodes/Layer.h"
 #include "game/CardSprite.h"
+#include "game/Lines.h"
 #include "ui/TableWindowDelegate.h"
 
 #include <array>
@@ -30,9 +31,7 @@ using CardList = std::vector<engine::RefPtr<CardSprite>>;
 // menu bar. Everything runs on the engine's main thread, in touch handlers, actions and the
 // 0.1-second timer. There is no reset: a new game or a new screen size is a new scene.
 //
-// Pile numbers (a card's `line`, its history, the suspended-game record): 0..6 tableau left to
-// right, 8 waste (`opened`), 9 stock (`deck`), 10..13 foundations (10 + suit). In a history 14
-// stands for "turned face up at that move".
+// The piles are named by their numbers everywhere (game/Lines.h).
 //
 // The operations are split into files by concern: GameScene.cpp (creation, layout, HUD),
 // GameSceneRules.cpp, GameSceneDeal.cpp, GameSceneTouch.cpp, GameSceneUndo.cpp,
@@ -174,8 +173,8 @@ public:
     void showSettingsWindow();
 
     // Read access for the host's player bot, tests and benchmarks.
-    const std::array<CardList, 7>& getLines() const { return lines; }
-    const std::array<CardList, 4>& getHomecells() const { return homecells; }
+    const std::array<CardList, kTableauCount>& getLines() const { return lines; }
+    const std::array<CardList, kHomecellCount>& getHomecells() const { return homecells; }
     const CardList& getDeck() const { return deck; }
     const CardList& getOpened() const { return opened; }
     const CardList& getMovingCards() const { return movingCards; }
@@ -210,8 +209,8 @@ private:
     bool draw3 = false;
     float sc_time = 0;
     std::int32_t historyCount = 0;
-    std::array<CardList, 7> lines;
-    std::array<CardList, 4> homecells;
+    std::array<CardList, kTableauCount> lines;
+    std::array<CardList, kHomecellCount> homecells;
     CardList deck;
     CardList opened;
     // The cards picked up by the current or last touch: the touched card first.

@@ -22,16 +22,11 @@ constexpr int kLastSound = static_cast<int>(GameScene::autoMoveSounds.size()) - 
 constexpr float kHomeStep = 0.24f;
 constexpr float kDrawStep = 0.12f;
 
-constexpr int kTurnedUp = 14;
 constexpr float kFlyOffSpacing = 0.4f;
 // Where the flown-off cards land, above the bottom edge.
 constexpr float kLandingY = 112;
 // Room kept free on each side of the win's label, so its glow and shadow stay on a narrow screen.
 constexpr float kCongraSideMargin = 24;
-
-bool isTableauLine(int line) {
-    return line >= 0 && line <= 6;
-}
 
 } // namespace
 
@@ -71,9 +66,9 @@ void GameScene::autoMoveToHomecell(float delay) {
         if (!home.empty()) {
             for (CardSprite* card : home) {
                 const int from = card->getLine();
-                replaceCard(card, card->getSuit() + 10, historyCount);
+                replaceCard(card, homecellFor(card->getSuit()), historyCount);
                 card->moveActionTo(getCardPos(card), x);
-                if (isTableauLine(from)) {
+                if (isTableau(from)) {
                     const CardList& pile = lines[from];
                     if (!pile.empty() && pile.back()->getSide()) {
                         pile.back()->flipfaceup(x);
@@ -172,7 +167,7 @@ void GameScene::doClearEffect() {
     runAction(engine::Sequence::create(
         engine::DelayTime::create(1.4f), engine::CallFunc::create([this] {
             int k = 0;
-            while (!homecells[3].empty()) {
+            while (!homecells.back().empty()) {
                 for (CardList& pile : homecells) {
                     if (pile.empty()) {
                         continue;

@@ -101,7 +101,7 @@ void GameScene::dealstock() {
         working.push_back(card);
     }
 
-    for (int line = 0; line <= 6; ++line) {
+    for (int line = kFirstTableauLine; line <= kLastTableauLine; ++line) {
         for (int n = 0; n <= line && !working.empty(); ++n) {
             engine::RefPtr<CardSprite> card = working.back();
             working.pop_back();
@@ -112,8 +112,8 @@ void GameScene::dealstock() {
 
     // Row by row: one card to each of lines r..6, left to right.
     int t = 0;
-    for (std::size_t row = 0; row <= 6; ++row) {
-        for (std::size_t line = row; line <= 6; ++line) {
+    for (std::size_t row = 0; row < kTableauCount; ++row) {
+        for (std::size_t line = row; line < kTableauCount; ++line) {
             if (row < lines[line].size()) {
                 CardSprite* card = lines[line][row];
                 card->moveActionTo(getCardPos(card), static_cast<float>(t) * kDealStep);
@@ -121,7 +121,7 @@ void GameScene::dealstock() {
             ++t;
         }
     }
-    for (int i = 0; i <= 6; ++i) {
+    for (int i = kFirstTableauLine; i <= kLastTableauLine; ++i) {
         const CardList& pile = lines[static_cast<std::size_t>(i)];
         if (!pile.empty()) {
             pile.back()->flipfaceup(static_cast<float>(25 + i) * kDealStep);
@@ -130,7 +130,7 @@ void GameScene::dealstock() {
 
     for (std::size_t k = 0; k < working.size(); ++k) {
         CardSprite* card = working[k];
-        card->setLine(9);
+        card->setLine(kDeckLine);
         deck.push_back(card);
         card->moveActionTo(getCardPos(card), static_cast<float>(28 + k) * kStockDealStep);
     }
@@ -145,7 +145,7 @@ void GameScene::deckTapped(float delay) {
         while (slot >= 0 && !deck.empty()) {
             const engine::RefPtr<CardSprite> card = deck.back();
             card->setTag(slot);
-            replaceCard(card, 8, historyCount);
+            replaceCard(card, kOpenedLine, historyCount);
             card->moveActionTo(getCardPos(card), delay);
             card->flipfaceup(delay);
             --slot;
@@ -163,7 +163,7 @@ void GameScene::deckTapped(float delay) {
     int k = 0;
     while (!opened.empty()) {
         const engine::RefPtr<CardSprite> card = opened.back();
-        replaceCard(card, 9, historyCount);
+        replaceCard(card, kDeckLine, historyCount);
         const float start = static_cast<float>(k) * kTurnOverStep + delay;
         card->moveActionTo(getCardPos(card), start);
         card->flipfacedown(start);

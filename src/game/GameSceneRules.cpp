@@ -9,13 +9,6 @@
 
 namespace {
 
-bool isTableau(int line) {
-    return line >= 0 && line <= 6;
-}
-bool isFoundation(int line) {
-    return line >= 10 && line <= 13;
-}
-
 // Red suits are even, black suits odd.
 bool differentColours(int suitA, int suitB) {
     return (suitA + suitB) % 2 != 0;
@@ -35,13 +28,13 @@ CardList* GameScene::pileForLine(int line) {
     if (isTableau(line)) {
         return &lines[static_cast<std::size_t>(line)];
     }
-    if (isFoundation(line)) {
-        return &homecells[static_cast<std::size_t>(line - 10)];
+    if (isHomecell(line)) {
+        return &homecells[homecellIndex(line)];
     }
-    if (line == 8) {
+    if (line == kOpenedLine) {
         return &opened;
     }
-    if (line == 9) {
+    if (line == kDeckLine) {
         return &deck;
     }
     return nullptr;
@@ -103,9 +96,9 @@ bool GameScene::chkCanStartMove(CardSprite* card) {
 }
 
 bool GameScene::chkCanMoveTo(const CardSprite* card, int line) {
-    assert(card && (isTableau(line) || isFoundation(line)) &&
+    assert(card && (isTableau(line) || isHomecell(line)) &&
            "chkCanMoveTo: a card and a tableau pile or foundation");
-    if (!card || !(isTableau(line) || isFoundation(line))) {
+    if (!card || !(isTableau(line) || isHomecell(line))) {
         return false;
     }
     const CardList& pile = *pileForLine(line);
@@ -118,7 +111,7 @@ bool GameScene::chkCanMoveTo(const CardSprite* card, int line) {
                top->getVal() - 1 == card->getVal();
     }
     if (pile.empty()) {
-        return line == card->getSuit() + 10 && card->getVal() == 1;
+        return line == homecellFor(card->getSuit()) && card->getVal() == 1;
     }
     const CardSprite* top = pile.back();
     return top->getSuit() == card->getSuit() && top->getVal() + 1 == card->getVal();
@@ -139,8 +132,8 @@ bool GameScene::shouldIgotohomecell(const CardSprite* card) {
     // The two foundations of the other colour: clubs and spades for a red card, diamonds and
     // hearts for a black one.
     const bool red = card->getSuit() % 2 == 0;
-    const int a = static_cast<int>(homecells[red ? 1 : 0].size());
-    const int b = static_cast<int>(homecells[red ? 3 : 2].size());
+    const int a = static_cast<int>(homecells[red ? Club : Diamond].size());
+    const int b = static_cast<int>(homecells[red ? Spade : Heart].size());
     return std::min(a, b) >= v - 2 && std::max(a, b) >= v - 1;
 }
 
@@ -148,22 +141,22 @@ int GameScene::autoTarget(const CardSprite* card, long count) {
     if (!card) {
         return -1;
     }
-    const int home = card->getSuit() + 10;
-    if (card->getLine() == 8) {
+    const int home = homecellFor(card->getSuit());
+    if (card->getLine() == kOpenedLine) {
         if (shouldIgotohomecell(card)) {
             return home;
         }
-        for (int i = 0; i <= 6; ++i) {
+        for (int i = kFirstTableauLine; i <= kLastTableauLine; ++i) {
             if (chkCanMoveTo(card, i)) {
                 return i;
             }
         }
-        return isFoundation(home) && chkCanMoveTo(card, home) ? home : -1;
+        return isHomecell(home) && chkCanMoveTo(card, home) ? home : -1;
     }
-    if (count == 1 && isFoundation(home) && chkCanMoveTo(card, home)) {
+    if (count == 1 && isHomecell(home) && chkCanMoveTo(card, home)) {
         return home;
     }
-    for (int i = 0; i <= 6; ++i) {
+    for (int i = kFirstTableauLine; i <= kLastTableauLine; ++i) {
         if (chkCanMoveTo(card, i)) {
             return i;
         }
@@ -182,7 +175,7 @@ int GameScene::manualTarget(const CardSprite* card) {
     box.origin.x -= widen * 0.5f;
 
     if (box.getMinY() < lineTopPos.y) {
-        for (int i = 0; i <= 6; ++i) {
+        for (int i = kFirstTableauLine; i <= kLastTableauLine; ++i) {
             const float x = lineTopPos.x + lineSpacing * static_cast<float>(i - 3);
             if (box.getMinX() < x && x < box.getMaxX() && chkCanMoveTo(card, i)) {
                 return i;
@@ -191,7 +184,7 @@ int GameScene::manualTarget(const CardSprite* card) {
         return -1;
     }
     if (movingCards.size() == 1) {
-        for (int f = 10; f <= 13; ++f) {
+        for (int f = kFirstHomecellLine; f <= kLastHomecellLine; ++f) {
             const float x = getLinePos(f).x;
             if (box.getMinX() < x && x < box.getMaxX() && chkCanMoveTo(card, f)) {
                 return f;

@@ -9,10 +9,6 @@ constexpr float kTapTime = 0.5f;
 // Automatic moves start this long after a move, once the dropped cards are under way.
 constexpr float kAutoMoveDelay = 0.37f;
 
-bool isTableauLine(int line) {
-    return line >= 0 && line <= 6;
-}
-
 } // namespace
 
 bool GameScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
@@ -104,11 +100,11 @@ void GameScene::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
         for (CardSprite* card : movingCards) {
             replaceCard(card, target, historyCount);
         }
-        if (isTableauLine(from)) {
+        if (isTableau(from)) {
             const CardList& pile = lines[from];
             if (!pile.empty() && pile.back()->getSide()) {
                 pile.back()->flipfaceup(0);
-                pile.back()->pushHistory(historyCount, 14);
+                pile.back()->pushHistory(historyCount, kTurnedUp);
             }
         }
         historyCount += 1;

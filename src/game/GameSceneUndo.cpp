@@ -2,15 +2,6 @@
 #include "app/SoundEngine.h"
 #include "game/GameScene.h"
 
-namespace {
-
-// History value of a card that the move turned face up (it stayed in its pile).
-constexpr int kTurnedUp = 14;
-constexpr int kWasteLine = 8;
-constexpr int kStockLine = 9;
-
-} // namespace
-
 void GameScene::undo() {
     if (inputLocked || historyCount == 0) {
         return;
@@ -58,9 +49,9 @@ void GameScene::undo() {
         }
         replaceCard(card, from, -1);
         moved.push_back(card);
-        if (from == kWasteLine) {
+        if (from == kOpenedLine) {
             card->flipfaceup(0);
-        } else if (from == kStockLine) {
+        } else if (from == kDeckLine) {
             card->flipfacedown(0);
         }
     }

@@ -61,7 +61,7 @@ TEST_F(AutoPlayerTest, ChoosesTheFirstMoveByItsOrderOfPreference) {
     };
     const Case cases[] = {
         {"a card goes home before a pile is uncovered",
-         "0: [c5] h3\n1: [d9] s6\n2: d7\n12: h1 h2\n", "0.1>12 h3", "h3", 12},
+         "0: [c5] h3\n1: [d9] s6\n2: d7\n12: h1 h2\n", "0.1>12 h3", "h3", homecellFor(Heart)},
         {"the pile with more face-down cards is uncovered first",
          "1: [d9] s6\n2: [c9] [c10] c6\n3: h7\n4: d7\n", "2.2>3 c6", "c6", 3},
         {"a king goes to an empty pile when it uncovers a card", "0: h13\n2: [c4] s13\n",
@@ -71,7 +71,7 @@ TEST_F(AutoPlayerTest, ChoosesTheFirstMoveByItsOrderOfPreference) {
         {"the waste's card goes onto the tableau", "3: [s1] d8\nwaste: c7\n", "8.top>3 c7", "c7",
          3},
         {"a lone king stays put and the stock is drawn", "0: h13\n1: [c4] d9\nstock: [s2] [d5]\n",
-         "draw", "d5", 8},
+         "draw", "d5", kOpenedLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

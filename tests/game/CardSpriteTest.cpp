@@ -4,6 +4,7 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "game/Lines.h"
 #include "store/SettingsKeys.h"
 #include "tests/support/TestNames.h"
 
@@ -290,14 +291,14 @@ TEST_F(CardSpriteTest, HistoryAnswersOnlyForTheNewestMove) {
     EXPECT_EQ(card->checkLastHistory(0), -1);
     card->deleteLastHistroy(); // empty: nothing
     card->pushHistory(5, 2);
-    card->pushHistory(3, 8);
+    card->pushHistory(3, kOpenedLine);
     EXPECT_EQ(card->checkLastHistory(5), 2);
     EXPECT_EQ(card->checkLastHistory(3), -1);
     card->deleteHistroy(5);
-    EXPECT_EQ(card->checkLastHistory(3), 8);
+    EXPECT_EQ(card->checkLastHistory(3), kOpenedLine);
 
-    card->pushHistory(3, 14); // replaces
-    EXPECT_EQ(card->checkLastHistory(3), 14);
+    card->pushHistory(3, kTurnedUp); // replaces
+    EXPECT_EQ(card->checkLastHistory(3), kTurnedUp);
     card->deleteHistroy(4); // absent: nothing
     card->deleteLastHistroy();
     EXPECT_TRUE(card->getHistory().empty());
@@ -307,8 +308,9 @@ TEST_F(CardSpriteTest, RecordListsHistoryInMoveOrder) {
     CardSprite* five = CardSprite::createWith(Club, 5, true);
     EXPECT_EQ(five->getJsonString(), R"({"suit":1,"val":5,"side":1})");
 
-    card->pushHistory(7, 14);
-    card->pushHistory(2, 8);
+    // The record keeps the pile numbers as they are: the waste 8, a turn face up 14.
+    card->pushHistory(7, kTurnedUp);
+    card->pushHistory(2, kOpenedLine);
     EXPECT_EQ(card->getJsonString(),
               R"({"suit":2,"val":7,"side":0,"history":[{"k":2,"v":8},{"k":7,"v":14}]})");
 }

@@ -301,7 +301,7 @@ TEST_P(WinTest, TheLastCardHomeWinsOnceAndFliesTheCardsOffKingsFirst) {
     const float w = kWidth;
     const float dir = c.deckpos == 0 ? 1.0f : -1.0f;
     for (CardSprite* card : cards) {
-        const float home = table->getLinePos(10 + card->getSuit()).x;
+        const float home = table->getLinePos(homecellFor(card->getSuit())).x;
         const float away = (card->getPositionX() - home) * dir;
         EXPECT_EQ(card->getParent(), table) << codeOf(card);
         EXPECT_FLOAT_EQ(card->getPositionY(), 112) << codeOf(card);

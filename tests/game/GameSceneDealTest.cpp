@@ -38,7 +38,8 @@ std::string codeOfId(int id, bool faceDown) {
 // The ids at the top of the seven piles: line i takes i + 1 cards from the end of the list.
 std::vector<int> topIds(const std::vector<int>& ids) {
     std::vector<int> tops;
-    for (int line = 0, next = 51; line <= 6; next -= line + 1, ++line) {
+    for (int line = kFirstTableauLine, next = 51; line <= kLastTableauLine;
+         next -= line + 1, ++line) {
         tops.push_back(ids[static_cast<std::size_t>(next - line)]);
     }
     return tops;
@@ -105,7 +106,7 @@ TEST_F(GameSceneDealTest, PilesFollowTheShuffle) {
     // stock holds id[0] at the bottom up to id[23] on top.
     std::string expected;
     std::size_t next = 51;
-    for (int line = 0; line <= 6; ++line) {
+    for (int line = kFirstTableauLine; line <= kLastTableauLine; ++line) {
         expected += std::to_string(line) + ":";
         for (int n = 0; n <= line; ++n, --next) {
             expected += " " + codeOfId(ids[next], n < line);
@@ -194,7 +195,7 @@ TEST_F(GameSceneDealTest, TurningTheWasteOverKeepsTheFirstPassOrder) {
               "1: [s13] d12\nstock: [c12] [c11] [c10] [c9] [c8] [c7] [c6] [c5] [c4] [c3]\n");
     EXPECT_EQ(table->getHistoryCount(), before + 1);
     for (const auto& c : table->getDeck()) {
-        EXPECT_EQ(c->checkLastHistory(before), 8);
+        EXPECT_EQ(c->checkLastHistory(before), kOpenedLine);
     }
 
     // The waste's top card leaves at once, its bottom card 9 x 0.0275 = 0.2475 s later.

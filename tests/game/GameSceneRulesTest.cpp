@@ -104,9 +104,11 @@ TEST_F(GameSceneRulesTest, TapTargetOfTheWasteCard) {
     const Case cases[] = {
         // h3 is legal at home but not safe (no black card home): a tableau pile first.
         {"12: h1 h2\n4: s4\nwaste: h3", 4},
-        {"2: c4\n5: s4\nwaste: h3", 2},                         // the first of two piles
-        {"12: h1 h2\n1: d4\nwaste: h3", 12},                    // only its foundation takes it
-        {"12: h1 h2\n11: c1\n13: s1 s2\n4: s4\nwaste: h3", 12}, // safe: home first
+        {"2: c4\n5: s4\nwaste: h3", 2}, // the first of two piles
+        // only its foundation takes it
+        {"12: h1 h2\n1: d4\nwaste: h3", homecellFor(Heart)},
+        // safe: home first
+        {"12: h1 h2\n11: c1\n13: s1 s2\n4: s4\nwaste: h3", homecellFor(Heart)},
         {"4: d4\nwaste: h3", -1},
     };
     for (const Case& c : cases) {
@@ -122,7 +124,7 @@ TEST_F(GameSceneRulesTest, TapTargetOfATableauCardPrefersHomeOnlyAlone) {
              "4: s4\n"
              "6: c4");
     CardSprite* three = card("h3");
-    EXPECT_EQ(table->autoTarget(three, 1), 12);
+    EXPECT_EQ(table->autoTarget(three, 1), homecellFor(Heart));
     EXPECT_EQ(table->autoTarget(three, 2), 4); // a run never goes home
     setTable("0: d9 h3\n"
              "3: d4");
@@ -155,8 +157,8 @@ TEST_F(GameSceneRulesTest, DropInTheTopRowGoesHomeOnlyWithOneCard) {
     CardSprite* two = card("d2");
     touchBegin(two->getPosition());
     ASSERT_EQ(table->getMovingCards().size(), 1u);
-    two->setPosition(table->getLinePos(10));
-    EXPECT_EQ(table->manualTarget(two), 10);
+    two->setPosition(table->getLinePos(homecellFor(Diamond)));
+    EXPECT_EQ(table->manualTarget(two), homecellFor(Diamond));
     touchEnd(two->getPosition());
 
     setTable("10: d1\n"
@@ -164,7 +166,7 @@ TEST_F(GameSceneRulesTest, DropInTheTopRowGoesHomeOnlyWithOneCard) {
     two = card("d2");
     touchBegin(two->getPosition() + engine::Vec2(0, 40)); // the strip of d2 above s1
     ASSERT_EQ(table->getMovingCards().size(), 2u);
-    two->setPosition(table->getLinePos(10));
+    two->setPosition(table->getLinePos(homecellFor(Diamond)));
     EXPECT_EQ(table->manualTarget(two), -1);
     touchEnd(two->getPosition());
 }
@@ -173,12 +175,12 @@ TEST_F(GameSceneRulesTest, ReplaceCardMovesToTheEndAndRecordsWhereFrom) {
     setTable("stock: [c2] [h9]\n"
              "waste: d4");
     CardSprite* nine = card("h9");
-    table->replaceCard(nine, 8, 5);
+    table->replaceCard(nine, kOpenedLine, 5);
     EXPECT_EQ(tableText(), "waste: d4 [h9]\nstock: [c2]\n");
-    EXPECT_EQ(nine->getLine(), 8);
-    EXPECT_EQ(nine->checkLastHistory(5), 9);
+    EXPECT_EQ(nine->getLine(), kOpenedLine);
+    EXPECT_EQ(nine->checkLastHistory(5), kDeckLine);
 
-    table->replaceCard(nine, 9, -1); // no entry
+    table->replaceCard(nine, kDeckLine, -1); // no entry
     EXPECT_EQ(nine->getHistory().size(), 1u);
     EXPECT_EQ(tableText(), "waste: d4\nstock: [c2] [h9]\n");
 }

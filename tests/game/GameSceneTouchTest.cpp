@@ -44,7 +44,7 @@ TEST_F(TouchTest, TapSendsASingleCardHomeBeforeAnyTableauPile) {
     EXPECT_EQ(table->getHistoryCount(), 1);
     // The turned card is recorded under the move's own number.
     EXPECT_EQ(card("h2")->checkLastHistory(0), 0);
-    EXPECT_EQ(card("c9")->checkLastHistory(0), 14);
+    EXPECT_EQ(card("c9")->checkLastHistory(0), kTurnedUp);
 }
 
 TEST_F(TouchTest, TapOnTheSecondCardOfARunMovesTheRunToTheFirstTakingPile) {
@@ -62,7 +62,7 @@ TEST_F(TouchTest, DropOnAPileThatTakesTheRunMovesIt) {
     settle();
     EXPECT_EQ(tableText(), "0: c5\n1: s9 h8 c7\n2: d9\n");
     EXPECT_EQ(table->getHistoryCount(), 1);
-    EXPECT_EQ(card("c5")->checkLastHistory(0), 14);
+    EXPECT_EQ(card("c5")->checkLastHistory(0), kTurnedUp);
     for (const char* code : {"h8", "c7"}) {
         EXPECT_EQ(card(code)->getPosition(), table->getCardPos(card(code))) << code;
         EXPECT_EQ(card(code)->getLocalZOrder(), GameScene::kRestingCardZ) << code;

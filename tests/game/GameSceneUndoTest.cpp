@@ -46,9 +46,9 @@ std::vector<Move> legalMoves(GameScene& table, bool turnWaste) {
         if (tapTarget >= 0 && tapTarget != card->getLine()) {
             moves.push_back({Move::Tap, card, tapTarget});
         }
-        for (int line = 0; line <= 13; ++line) {
-            const bool foundation = line >= 10;
-            if (line == 7 || line == 8 || line == 9 || line == card->getLine() ||
+        for (int line = kFirstTableauLine; line <= kLastHomecellLine; ++line) {
+            const bool foundation = isHomecell(line);
+            if ((!isTableau(line) && !foundation) || line == card->getLine() ||
                 (foundation && count != 1) || !table.chkCanMoveTo(card, line)) {
                 continue;
             }

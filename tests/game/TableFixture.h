@@ -39,6 +39,7 @@
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "game/CardSprite.h"
 #include "game/GameScene.h"
+#include "game/Lines.h"
 
 #include <gtest/gtest.h>
 
@@ -218,15 +219,15 @@ public:
                     ADD_FAILURE() << "table picture: bad card \"" << code << "\"";
                     continue;
                 }
-                const bool faceDown = line == 9 || (line != 8 && parsed.faceDown);
+                const bool faceDown = line == kDeckLine || (line != kOpenedLine && parsed.faceDown);
                 CardSprite* card = table->makeCardSprite(parsed.suit, parsed.val, faceDown);
                 // makeCardSprite puts the card on the scene but in no pile.
                 card->setLine(line);
                 table->pileForLine(line)->push_back(card);
                 slots.push_back(parsed.slot);
             }
-            if (line == 8) {
-                CardList& waste = *table->pileForLine(8);
+            if (line == kOpenedLine) {
+                CardList& waste = *table->pileForLine(kOpenedLine);
                 for (std::size_t i = 0; i < waste.size(); ++i) {
                     const std::size_t fromTop = waste.size() - 1 - i;
                     const int natural = fromTop < 2 ? static_cast<int>(fromTop) : 2;
@@ -309,8 +310,6 @@ public:
         return marked && card->getSide() ? "[" + code + "]" : code;
     }
 
-    static constexpr int kAllLines[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13};
-
     GameScene* table = nullptr; // retained by the running scene
 
 private:
@@ -329,10 +328,10 @@ private:
 
     static int lineNumber(const std::string& name) {
         if (name == "waste") {
-            return 8;
+            return kOpenedLine;
         }
         if (name == "stock") {
-            return 9;
+            return kDeckLine;
         }
         for (int line : kAllLines) {
             if (name == std::to_string(line)) {
@@ -343,7 +342,7 @@ private:
     }
 
     static std::string lineName(int line) {
-        return line == 8 ? "waste" : line == 9 ? "stock" : std::to_string(line);
+        return line == kOpenedLine ? "waste" : line == kDeckLine ? "stock" : std::to_string(line);
     }
 
     static bool parseCard(std::string code, Parsed& out) {

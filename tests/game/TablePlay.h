@@ -45,7 +45,7 @@ public:
     engine::Vec2 pointOn(const CardSprite* card) const {
         const engine::Rect box = card->getBoundingBox();
         const int line = card->getLine();
-        if (line >= 0 && line <= 6 && table->getLines()[line].back() != card) {
+        if (isTableau(line) && table->getLines()[line].back() != card) {
             return engine::Vec2(box.getMidX(), box.getMaxY() - 4);
         }
         return engine::Vec2(box.getMidX(), box.getMidY());
@@ -75,7 +75,7 @@ public:
     // A centre at which a dropped card lands on pile `line` (a tableau pile or a foundation).
     engine::Vec2 dropPointFor(int line) const {
         const engine::Vec2 base = table->getLinePos(line);
-        return line <= 6 ? engine::Vec2(base.x, base.y - 2 * table->getFaceUpOffset()) : base;
+        return isTableau(line) ? engine::Vec2(base.x, base.y - 2 * table->getFaceUpOffset()) : base;
     }
 
     // Restarts the table with settings written first (draw mode, sound, automatic moves).
