@@ -3,7 +3,6 @@
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
-#include "engine/nodes/Scene.h"
 #include "game/GameScene.h"
 #include "game/Lines.h"
 
@@ -21,44 +20,7 @@ constexpr int kRestlessLimit = 120 * 60;
 // Moves in a row without progress after which the bot gives up whatever the stock holds.
 constexpr int kMaxIdleMoves = 500;
 
-GameScene* findTable() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) {
-        return nullptr;
-    }
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* table = dynamic_cast<GameScene*>(child)) {
-            return table;
-        }
-    }
-    return nullptr;
-}
-
-template <typename Visit>
-void forEachPile(const GameScene& table, Visit visit) {
-    for (const CardList& pile : table.getLines()) {
-        visit(pile);
-    }
-    for (const CardList& pile : table.getHomecells()) {
-        visit(pile);
-    }
-    visit(table.getDeck());
-    visit(table.getOpened());
-}
-
-bool still(const CardSprite& card) {
-    return !card.getMoving() && !card.getFliping() && card.getNumberOfRunningActions() == 0;
-}
-
-bool settled(const GameScene& table) {
-    bool rest = true;
-    forEachPile(table, [&rest](const CardList& pile) {
-        rest = rest &&
-               std::all_of(pile.begin(), pile.end(), [](const auto& card) { return still(*card); });
-    });
-    return rest;
-}
-
+// The last card sent home has landed.
 bool foundationsStill(const GameScene& table) {
     for (const CardList& pile : table.getHomecells()) {
         if (!pile.empty() && pile.back()->getMoving()) {
@@ -164,7 +126,7 @@ void AutoPlayer::atFrameBoundary() {
     if (isFinished()) {
         return;
     }
-    GameScene* table = findTable();
+    GameScene* table = GameScene::running();
     if (!table) {
         return;
     }
@@ -181,7 +143,7 @@ void AutoPlayer::atFrameBoundary() {
         }
         return;
     }
-    if (!settled(*table)) {
+    if (!table->isAtRest()) {
         if (++restlessFrames > kRestlessLimit) {
             engine::logPrint(engine::LogPriority::Warn, kLogTag,
                              "AutoPlayer: the cards did not come to rest; giving up");
@@ -197,7 +159,7 @@ void AutoPlayer::atFrameBoundary() {
 }
 
 std::string AutoPlayer::resultLine() const {
-    const GameScene* table = findTable();
+    const GameScene* table = GameScene::running();
     const char* word = outcome == Outcome::Won     ? "won"
                        : outcome == Outcome::Stuck ? "stuck"
                                                    : "stopped";

@@ -44,17 +44,6 @@ constexpr std::intptr_t kFinger = 1;
 // Longer than any animation of the table, the win's fly-off aside.
 constexpr int kSettleLimit = 60 * 60;
 
-bool still(GameScene& table) {
-    for (int line : kAllLines) {
-        for (const auto& card : *table.pileForLine(line)) {
-            if (card->getMoving() || card->getFliping() || card->getNumberOfRunningActions() != 0) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // The engine as the desktop program brings it up, with a settings store of its own in a
 // scratch directory and silent audio; with a headless software renderer when asked for.
 class TableEngine {
@@ -105,10 +94,10 @@ public:
     // A new dealt table on stage (its first frame run); null when it cannot be made.
     GameScene* startTable() {
         engine::Scene* scene = GameScene::createScene(0);
-        if (!scene || scene->getChildren().empty()) {
+        GameScene* table = GameScene::findIn(scene);
+        if (!table) {
             return nullptr;
         }
-        auto* table = dynamic_cast<GameScene*>(scene->getChildren().front());
         if (director().getRunningScene()) {
             director().replaceScene(scene);
         } else {
@@ -121,7 +110,7 @@ public:
     // Frames until no card moves; the number of frames it took.
     static int settle(GameScene& table) {
         int frames = 0;
-        while (!still(table) && frames < kSettleLimit) {
+        while (!table.isAtRest() && frames < kSettleLimit) {
             frame();
             ++frames;
         }

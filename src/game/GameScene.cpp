@@ -98,6 +98,35 @@ engine::Scene* GameScene::createScene(float bottom) {
     return scene;
 }
 
+GameScene* GameScene::findIn(engine::Scene* scene) {
+    if (!scene) {
+        return nullptr;
+    }
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* table = dynamic_cast<GameScene*>(child)) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
+GameScene* GameScene::running() {
+    return findIn(engine::Director::getInstance()->getRunningScene());
+}
+
+bool GameScene::isAtRest() const {
+    // Automatic moves are laid out at once as delayed actions of the cards, so a card's pending
+    // action covers them too.
+    auto still = [](const CardList& pile) {
+        return std::all_of(pile.begin(), pile.end(), [](const auto& card) {
+            return !card->getMoving() && !card->getFliping() &&
+                   card->getNumberOfRunningActions() == 0;
+        });
+    };
+    return std::all_of(lines.begin(), lines.end(), still) &&
+           std::all_of(homecells.begin(), homecells.end(), still) && still(deck) && still(opened);
+}
+
 GameScene::~GameScene() {
     // The piles drop their references first; the node then releases its children.
     for (CardList& pile : lines) {

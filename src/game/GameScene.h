@@ -84,6 +84,10 @@ public:
     static GameScene* create(float bottom);
     // A new engine scene holding a new table.
     static engine::Scene* createScene(float bottom);
+    // The table among the direct children of `scene`, or null; not owned.
+    static GameScene* findIn(engine::Scene* scene);
+    // The table of the director's running scene, or null; not owned.
+    static GameScene* running();
     ~GameScene() override;
 
     // The top inset of the screen's cut-out; one value for the whole program.
@@ -171,6 +175,10 @@ public:
     void showThemeWindow();
     void showStatisticsWindow();
     void showSettingsWindow();
+
+    // No card of any pile moves, turns or has an action pending (a move, a flip or an automatic
+    // move still to start): what the player bot, the tests and the benchmarks wait for.
+    bool isAtRest() const;
 
     // Read access for the host's player bot, tests and benchmarks.
     const std::array<CardList, kTableauCount>& getLines() const { return lines; }

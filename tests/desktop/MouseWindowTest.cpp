@@ -47,31 +47,6 @@ constexpr unsigned kSeed = 4;
 // A deal the bot wins.
 constexpr unsigned kWinningSeed = 3;
 
-GameScene* runningTable() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) {
-        return nullptr;
-    }
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* table = dynamic_cast<GameScene*>(child)) {
-            return table;
-        }
-    }
-    return nullptr;
-}
-
-bool settled(const GameScene& table) {
-    auto still = [](const CardList& pile) {
-        return std::all_of(pile.begin(), pile.end(), [](const auto& card) {
-            return !card->getMoving() && !card->getFliping() &&
-                   card->getNumberOfRunningActions() == 0;
-        });
-    };
-    return std::all_of(table.getLines().begin(), table.getLines().end(), still) &&
-           std::all_of(table.getHomecells().begin(), table.getHomecells().end(), still) &&
-           still(table.getDeck()) && still(table.getOpened());
-}
-
 // A scene point in surface pixels from the top-left corner, as the view maps them.
 Vec2 toPixels(Vec2 world) {
     const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
@@ -186,7 +161,7 @@ protected:
                 ++boundariesAfterClose;
                 return;
             }
-            GameScene* table = runningTable();
+            GameScene* table = GameScene::running();
             if (!table || !runningHost.getWindow()) {
                 return;
             }
@@ -288,7 +263,7 @@ protected:
 
     // Plan steps. `aim` gives a scene point when the step begins.
     static Step untilRest() {
-        return [](GameScene& table) { return settled(table); };
+        return [](GameScene& table) { return table.isAtRest(); };
     }
     static Step then(std::function<void(GameScene&)> action) {
         return [action = std::move(action)](GameScene& table) {

@@ -136,7 +136,7 @@ TEST_P(NewGameTest, CountsTheAbandonedGameAndDealsAFreshTable) {
     step();
     engine::Scene* running = director().getRunningScene();
     ASSERT_NE(running, nullptr);
-    auto* fresh = dynamic_cast<GameScene*>(running->getChildren().front());
+    GameScene* fresh = GameScene::findIn(running);
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old);
     EXPECT_FALSE(fresh->isClear());

@@ -1,11 +1,13 @@
 #include "TableFixture.h"
 #include "app/ShadowRenderTexture.h"
+#include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "store/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,10 +222,52 @@ TEST_F(GameSceneTest, ScreenSizeChangeRebuildsAboveTheSafeArea) {
     director().getEventDispatcher()->dispatchCustomEvent("AppMainBase::EVENT_SCREEN_SIZE_CHANGED");
     step();
     ASSERT_NE(director().getRunningScene(), before);
-    auto* rebuilt = dynamic_cast<GameScene*>(director().getRunningScene()->getChildren().front());
+    GameScene* rebuilt = GameScene::running();
     ASSERT_NE(rebuilt, nullptr);
     // No banner: the band at the foot is the safe area's bottom inset.
     EXPECT_EQ(rebuilt->getMoveLabel()->getPositionY(), 50 + 112);
+}
+
+TEST_F(GameSceneTest, FindsItselfInTheScene) {
+    EXPECT_EQ(GameScene::running(), table);
+    EXPECT_EQ(GameScene::findIn(director().getRunningScene()), table);
+    EXPECT_EQ(GameScene::findIn(nullptr), nullptr);
+    engine::Scene* bare = engine::Scene::create();
+    bare->addChild(engine::Node::create());
+    EXPECT_EQ(GameScene::findIn(bare), nullptr);
+}
+
+TEST_F(GameSceneTest, AtRestOnlyWhileNoCardOfAnyPileMovesTurnsOrWaits) {
+    EXPECT_FALSE(table->isAtRest()) << "the deal is under way";
+    for (int frame = 0; frame < 60 * 30 && !table->isAtRest(); ++frame) {
+        step();
+    }
+    ASSERT_TRUE(table->isAtRest());
+
+    // A pending action stands for a move or an automatic move that has not started yet.
+    const auto pending = [](CardSprite* c) { c->runAction(engine::DelayTime::create(1)); };
+    struct Case {
+        const char* code;
+        std::function<void(CardSprite*)> disturb;
+        std::function<void(CardSprite*)> calm;
+    };
+    const Case cases[] = {
+        {"c9", [](CardSprite* c) { c->setFliping(true); },
+         [](CardSprite* c) { c->setFliping(false); }},
+        {"h2", [](CardSprite* c) { c->setMoving(true); },
+         [](CardSprite* c) { c->setMoving(false); }},
+        {"d1", pending, [this](CardSprite*) { stepFor(1.1f); }},
+        {"s5", pending, [this](CardSprite*) { stepFor(1.1f); }},
+    };
+    setTable("0: h13\n3: [c8] c9\nwaste: h2\nstock: [s5]\n10: d1\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(table->isAtRest());
+        c.disturb(card(c.code));
+        EXPECT_FALSE(table->isAtRest());
+        c.calm(card(c.code));
+    }
+    EXPECT_TRUE(table->isAtRest());
 }
 
 } // namespace

@@ -163,8 +163,7 @@ public:
     void startScene(float bottom = 0) {
         engine::Scene* scene = GameScene::createScene(bottom);
         ASSERT_NE(scene, nullptr);
-        ASSERT_FALSE(scene->getChildren().empty());
-        table = dynamic_cast<GameScene*>(scene->getChildren().front());
+        table = GameScene::findIn(scene);
         ASSERT_NE(table, nullptr);
         if (director().getRunningScene()) {
             director().replaceScene(scene);

@@ -16,23 +16,10 @@ namespace table_testing {
 
 class PlayFixture : public TableFixture {
 public:
-    // Every card of the piles with nothing left to animate.
-    bool settled() const {
-        for (int line : kAllLines) {
-            for (const auto& card : *table->pileForLine(line)) {
-                if (card->getNumberOfRunningActions() != 0 || card->getMoving() ||
-                    card->getFliping()) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
     // Steps until every card has come to rest; fails after `limit` seconds.
     void settle(float limit = 30) {
         for (float t = 0; t < limit; t += kFrame) {
-            if (settled()) {
+            if (table->isAtRest()) {
                 return;
             }
             step();
