@@ -1,5 +1,6 @@
 #include "desktop/AutoPlayer.h"
 
+#include "app/GameLog.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
@@ -12,7 +13,7 @@
 namespace desktop {
 namespace {
 
-constexpr const char* kLogTag = "klondike";
+using game::kLogTag;
 // After the win: frames for the table's 0.1-second win check to record it.
 constexpr int kWinFrames = 12;
 // A table that never comes to rest (two minutes of frames) is a fault, not a game to wait for.

@@ -1,5 +1,6 @@
 #include "desktop/DesktopApp.h"
 
+#include "app/GameLog.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
@@ -9,7 +10,7 @@
 namespace desktop {
 namespace {
 
-constexpr const char* kLogTag = "klondike";
+using game::kLogTag;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "app/GameLog.h"
 #include "desktop/InstallLayout.h"
 #include "desktop/JavaSide.h"
 #include "engine/app/Application.h"
@@ -34,7 +35,7 @@
 namespace desktop {
 namespace {
 
-constexpr const char* kLogTag = "klondike";
+using game::kLogTag;
 constexpr float kFrameSeconds = 1.0f / 60;
 constexpr int kDefaultWidth = 720;
 constexpr int kDefaultHeight = 1280;

@@ -1,5 +1,6 @@
 #include "desktop/TableApp.h"
 
+#include "app/GameLog.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
@@ -19,7 +20,8 @@ bool TableApp::runFirstScene() {
     // No banner band yet: the launch through the ad manager's banner box comes with AppMain.
     engine::Scene* scene = GameScene::createScene(0);
     if (!scene) {
-        engine::logPrint(engine::LogPriority::Warn, "klondike", "TableApp: cannot make the table");
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
+                         "TableApp: cannot make the table");
         return false;
     }
     engine::Director::getInstance()->runWithScene(scene);

@@ -1,5 +1,6 @@
 #include "dispatch/MutexQueueImp.h"
 
+#include "app/GameLog.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -85,7 +86,7 @@ bool MutexQueueImp::post(std::shared_ptr<QueueTask> task) {
     {
         std::lock_guard lock(state->queueLock);
         if (state->stop) {
-            engine::logPrint(engine::LogPriority::Warn, engine::kEngineLogTag,
+            engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
                              "DispatchQueue: task posted while the queue is being destroyed, "
                              "dropped");
             return false;

@@ -1,5 +1,6 @@
 #include "dispatch/SingleMutexQueueImp.h"
 
+#include "app/GameLog.h"
 #include "engine/base/Log.h"
 
 void SingleMutexQueueImp::WorkerCompletion::finish() {
@@ -70,7 +71,7 @@ bool SingleMutexQueueImp::post(std::shared_ptr<QueueTask> task) {
     std::lock_guard lock(state->queueLock);
     if (state->stop) {
         // A worker started now would outlive the queue, and nobody would wait for it.
-        engine::logPrint(engine::LogPriority::Warn, engine::kEngineLogTag,
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
                          "DispatchQueue: task posted while the queue is being destroyed, dropped");
         return false;
     }

@@ -3,6 +3,7 @@
 #include "game/GameScene.h"
 
 #include "ads/AdManager.h"
+#include "app/GameLog.h"
 #include "app/ShadowRenderTexture.h"
 #include "app/SoundEngine.h"
 #include "engine/actions/Actions.h"
@@ -274,7 +275,7 @@ engine::Vec2 GameScene::getCardPos(CardSprite* card) {
         const CardList& pile = lines[static_cast<std::size_t>(line)];
         const int index = indexIn(pile, card);
         if (index < 0) {
-            engine::logPrint(engine::LogPriority::Warn, engine::kEngineLogTag,
+            engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
                              "%s: Not exist the card(%d %d) in LINE(%d)", "getCardPos",
                              static_cast<int>(card->getSuit()), card->getVal(), line);
             return {};

@@ -1,5 +1,6 @@
 // The piles and the move rules: moving a card between piles, what may be picked up, where a card
 // may go, which card goes home safely, and the target of a tap or a drop.
+#include "app/GameLog.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/base/Log.h"
 #include "game/GameScene.h"
@@ -69,7 +70,7 @@ CardSprite* GameScene::getNextCard(CardSprite* card) {
     const CardList& pile = lines[static_cast<std::size_t>(card->getLine())];
     const int index = indexIn(pile, card);
     if (index < 0) {
-        engine::logPrint(engine::LogPriority::Warn, engine::kEngineLogTag,
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
                          "%s: Not exist the card(%d %d) in LINE(%d)", "getNextCard",
                          static_cast<int>(card->getSuit()), card->getVal(), card->getLine());
         return nullptr;

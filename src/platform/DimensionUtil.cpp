@@ -1,5 +1,6 @@
 #include "platform/DimensionUtil.h"
 
+#include "app/GameLog.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
@@ -10,7 +11,7 @@ namespace {
 const engine::GLView* currentView(const char* operation) {
     const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     if (!view) {
-        engine::logPrint(engine::LogPriority::Warn, engine::kEngineLogTag,
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
                          "DimensionUtil: %s before there is a view reads as 0", operation);
     }
     return view;

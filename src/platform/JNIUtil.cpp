@@ -1,5 +1,6 @@
 #include "platform/JNIUtil.h"
 
+#include "app/GameLog.h"
 #include "engine/base/Log.h"
 #include "engine/jni/JavaBridge.h"
 
@@ -111,7 +112,7 @@ void JNIUtil::registerNativeCallBack(const char* className, const char* methodNa
                                      const char* signature, void* callback) {
     // Logged rather than asserted: registration takes its neutral result in every build.
     if (!className || !methodName || !signature || !callback) {
-        engine::logPrint(engine::LogPriority::Warn, engine::kEngineLogTag,
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
                          "JNIUtil: cannot register %s.%s%s: a class, a name, a signature and a "
                          "function are all needed",
                          className ? className : "(null)", methodName ? methodName : "(null)",
@@ -125,7 +126,7 @@ void JNIUtil::registerNativeCallBack(const char* className, const char* methodNa
     jclass classRef = env->FindClass(className);
     if (!classRef) {
         env->ExceptionClear(); // NoClassDefFoundError, reported below
-        engine::logPrint(engine::LogPriority::Warn, engine::kEngineLogTag,
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
                          "JNIUtil: cannot register %s.%s%s: class not found", className, methodName,
                          signature);
         return;
@@ -133,7 +134,7 @@ void JNIUtil::registerNativeCallBack(const char* className, const char* methodNa
     JNINativeMethod method{const_cast<char*>(methodName), const_cast<char*>(signature), callback};
     if (env->RegisterNatives(classRef, &method, 1) != JNI_OK) {
         env->ExceptionClear(); // NoSuchMethodError, reported below
-        engine::logPrint(engine::LogPriority::Warn, engine::kEngineLogTag,
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
                          "JNIUtil: cannot register %s.%s%s: no such native method", className,
                          methodName, signature);
     }

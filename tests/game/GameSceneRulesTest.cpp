@@ -1,5 +1,6 @@
 #include "TableFixture.h"
 #include "engine/base/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -187,18 +188,17 @@ TEST_F(GameSceneRulesTest, ReplaceCardMovesToTheEndAndRecordsWhereFrom) {
 
 TEST_F(GameSceneRulesTest, MissingCardIsLoggedAndHasNoNextCard) {
     setTable("3: c9 h8");
-    std::vector<std::string> logged;
-    engine::LogSink previous =
-        engine::setLogSink([&](engine::LogPriority, std::string_view, std::string_view text) {
-            logged.emplace_back(text);
-        });
+    test_support::LogCapture log;
     const engine::RefPtr<CardSprite> stray = loose(Heart, 5);
     stray->setLine(3);
     EXPECT_EQ(table->getNextCard(stray), nullptr);
     EXPECT_EQ(table->getNextCard(card("c9")), card("h8"));
     EXPECT_EQ(table->getNextCard(card("h8")), nullptr);
-    engine::setLogSink(previous);
-    EXPECT_EQ(logged, std::vector<std::string>{"getNextCard: Not exist the card(2 5) in LINE(3)"});
+    const std::vector<test_support::LogCapture::Line> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u) << log.all();
+    EXPECT_EQ(lines[0].text, "getNextCard: Not exist the card(2 5) in LINE(3)");
+    // The game's own lines carry its tag, not the engine's.
+    EXPECT_EQ(lines[0].tag, "klondike");
 }
 
 } // namespace

@@ -337,11 +337,7 @@ TEST_F(GLViewTouchTest, FingersBeyondTheLimitAreIgnoredWithAWarning) {
     listener->onTouchBegan = [&](Touch*, Event*) { return ++began > 0; };
     listener->onTouchEnded = [&](Touch*, Event*) { ++ended; };
     dispatcher().addEventListenerWithFixedPriority(listener, 1);
-    int warnings = 0;
-    LogSink previous =
-        setLogSink([&warnings](LogPriority priority, std::string_view, std::string_view) {
-            warnings += priority == LogPriority::Warn;
-        });
+    test_support::LogCapture warnings(LogPriority::Warn);
 
     std::vector<intptr_t> ids;
     std::vector<float> xs;
@@ -352,11 +348,10 @@ TEST_F(GLViewTouchTest, FingersBeyondTheLimitAreIgnoredWithAWarning) {
     const int count = static_cast<int>(ids.size());
     view->handleTouchesBegin(count, ids.data(), xs.data(), xs.data());
     view->handleTouchesEnd(count, ids.data(), xs.data(), xs.data());
-    setLogSink(previous);
 
     EXPECT_EQ(began, static_cast<int>(GLView::kMaxTouches));
     EXPECT_EQ(ended, static_cast<int>(GLView::kMaxTouches));
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(warnings.size(), 1u) << warnings.all();
 }
 
 } // namespace
