@@ -10,8 +10,8 @@ ActionFloat* ActionFloat::create(float duration, float from, float to, Callback 
     if (!detail::checkDuration("ActionFloat", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow)
-                                    ActionFloat(duration, from, to, std::move(callback)));
+    return createAutoreleased(new (std::nothrow)
+                                  ActionFloat(duration, from, to, std::move(callback)));
 }
 
 ActionFloat* ActionFloat::clone() const {

@@ -8,15 +8,6 @@
 
 namespace engine::detail {
 
-// Hands a freshly made action (null when allocation failed) to the autorelease pool.
-template <typename T>
-T* autoreleased(T* action) {
-    if (action) {
-        action->autorelease();
-    }
-    return action;
-}
-
 // A duration must be a finite number of seconds, at least 0; logs and returns false otherwise.
 inline bool checkDuration(const char* action, float duration) {
     if (std::isfinite(duration) && duration >= 0) {

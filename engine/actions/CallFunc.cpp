@@ -7,7 +7,7 @@
 namespace engine {
 
 CallFunc* CallFunc::create(std::function<void()> function) {
-    return detail::autoreleased(new (std::nothrow) CallFunc(std::move(function)));
+    return createAutoreleased(new (std::nothrow) CallFunc(std::move(function)));
 }
 
 CallFunc* CallFunc::clone() const {

@@ -7,7 +7,7 @@
 namespace engine {
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
-    return detail::autoreleased(new (std::nothrow) CallFuncN(std::move(function)));
+    return createAutoreleased(new (std::nothrow) CallFuncN(std::move(function)));
 }
 
 CallFuncN* CallFuncN::clone() const {

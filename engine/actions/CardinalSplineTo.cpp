@@ -18,7 +18,7 @@ CardinalSplineTo* CardinalSplineTo::create(float duration, const std::vector<Vec
         logPrint(LogPriority::Warn, kEngineLogTag, "CardinalSplineTo: no points");
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) CardinalSplineTo(duration, points, tension));
+    return createAutoreleased(new (std::nothrow) CardinalSplineTo(duration, points, tension));
 }
 
 CardinalSplineTo* CardinalSplineTo::clone() const {

@@ -10,7 +10,7 @@ DelayTime* DelayTime::create(float duration) {
     if (!detail::checkDuration("DelayTime", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) DelayTime(duration));
+    return createAutoreleased(new (std::nothrow) DelayTime(duration));
 }
 
 DelayTime* DelayTime::clone() const {

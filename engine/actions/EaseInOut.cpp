@@ -16,7 +16,7 @@ EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
                  static_cast<double>(rate));
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) EaseInOut(action, rate));
+    return createAutoreleased(new (std::nothrow) EaseInOut(action, rate));
 }
 
 EaseInOut* EaseInOut::clone() const {

@@ -18,7 +18,7 @@ EaseSineIn* EaseSineIn::create(ActionInterval* action) {
     if (!detail::checkAction("EaseSineIn", action)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) EaseSineIn(action));
+    return createAutoreleased(new (std::nothrow) EaseSineIn(action));
 }
 
 EaseSineIn* EaseSineIn::clone() const {

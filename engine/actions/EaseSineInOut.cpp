@@ -17,7 +17,7 @@ EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
     if (!detail::checkAction("EaseSineInOut", action)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) EaseSineInOut(action));
+    return createAutoreleased(new (std::nothrow) EaseSineInOut(action));
 }
 
 EaseSineInOut* EaseSineInOut::clone() const {

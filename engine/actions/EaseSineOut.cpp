@@ -18,7 +18,7 @@ EaseSineOut* EaseSineOut::create(ActionInterval* action) {
     if (!detail::checkAction("EaseSineOut", action)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) EaseSineOut(action));
+    return createAutoreleased(new (std::nothrow) EaseSineOut(action));
 }
 
 EaseSineOut* EaseSineOut::clone() const {

@@ -11,7 +11,7 @@ FadeIn* FadeIn::create(float duration) {
     if (!detail::checkDuration("FadeIn", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) FadeIn(duration));
+    return createAutoreleased(new (std::nothrow) FadeIn(duration));
 }
 
 FadeIn* FadeIn::clone() const {

@@ -11,7 +11,7 @@ FadeOut* FadeOut::create(float duration) {
     if (!detail::checkDuration("FadeOut", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) FadeOut(duration));
+    return createAutoreleased(new (std::nothrow) FadeOut(duration));
 }
 
 FadeOut* FadeOut::clone() const {

@@ -12,7 +12,7 @@ FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
     if (!detail::checkDuration("FadeTo", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) FadeTo(duration, opacity));
+    return createAutoreleased(new (std::nothrow) FadeTo(duration, opacity));
 }
 
 FadeTo* FadeTo::clone() const {

@@ -25,7 +25,7 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     if (!detail::checkDuration("MoveBy", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) MoveBy(duration, delta));
+    return createAutoreleased(new (std::nothrow) MoveBy(duration, delta));
 }
 
 MoveBy* MoveBy::clone() const {

@@ -11,7 +11,7 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
     if (!detail::checkDuration("MoveTo", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) MoveTo(duration, position));
+    return createAutoreleased(new (std::nothrow) MoveTo(duration, position));
 }
 
 MoveTo* MoveTo::clone() const {

@@ -8,7 +8,7 @@
 namespace engine {
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    return detail::autoreleased(new (std::nothrow) RemoveSelf(cleanup));
+    return createAutoreleased(new (std::nothrow) RemoveSelf(cleanup));
 }
 
 RemoveSelf* RemoveSelf::clone() const {

@@ -16,7 +16,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
         logPrint(LogPriority::Warn, kEngineLogTag, "Repeat: no rounds");
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) Repeat(action, times));
+    return createAutoreleased(new (std::nothrow) Repeat(action, times));
 }
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)

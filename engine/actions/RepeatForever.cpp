@@ -16,7 +16,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
         logPrint(LogPriority::Warn, kEngineLogTag, "RepeatForever: action without duration");
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) RepeatForever(action));
+    return createAutoreleased(new (std::nothrow) RepeatForever(action));
 }
 
 RepeatForever::RepeatForever(ActionInterval* action)

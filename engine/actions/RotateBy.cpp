@@ -11,7 +11,7 @@ RotateBy* RotateBy::create(float duration, float degrees) {
     if (!detail::checkDuration("RotateBy", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) RotateBy(duration, degrees));
+    return createAutoreleased(new (std::nothrow) RotateBy(duration, degrees));
 }
 
 RotateBy* RotateBy::clone() const {

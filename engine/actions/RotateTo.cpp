@@ -11,7 +11,7 @@ RotateTo* RotateTo::create(float duration, float degrees) {
     if (!detail::checkDuration("RotateTo", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) RotateTo(duration, degrees));
+    return createAutoreleased(new (std::nothrow) RotateTo(duration, degrees));
 }
 
 RotateTo* RotateTo::clone() const {

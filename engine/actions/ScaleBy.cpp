@@ -14,7 +14,7 @@ ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     if (!detail::checkDuration("ScaleBy", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) ScaleBy(duration, factorX, factorY));
+    return createAutoreleased(new (std::nothrow) ScaleBy(duration, factorX, factorY));
 }
 
 ScaleBy* ScaleBy::clone() const {

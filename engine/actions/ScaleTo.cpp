@@ -15,7 +15,7 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     if (!detail::checkDuration("ScaleTo", duration)) {
         return nullptr;
     }
-    return detail::autoreleased(new (std::nothrow) ScaleTo(duration, scaleX, scaleY));
+    return createAutoreleased(new (std::nothrow) ScaleTo(duration, scaleX, scaleY));
 }
 
 ScaleTo* ScaleTo::clone() const {

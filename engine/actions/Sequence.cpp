@@ -24,7 +24,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
         }
         total += action->getDuration();
     }
-    return detail::autoreleased(new (std::nothrow) Sequence(actions, static_cast<float>(total)));
+    return createAutoreleased(new (std::nothrow) Sequence(actions, static_cast<float>(total)));
 }
 
 Sequence::Sequence(std::vector<FiniteTimeAction*> actions, float duration)

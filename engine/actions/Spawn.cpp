@@ -24,7 +24,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
         }
         longest = std::max(longest, action->getDuration());
     }
-    return detail::autoreleased(new (std::nothrow) Spawn(actions, longest));
+    return createAutoreleased(new (std::nothrow) Spawn(actions, longest));
 }
 
 Spawn::Spawn(std::vector<FiniteTimeAction*> actions, float duration)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <new>
 
 namespace engine {
 namespace {
@@ -37,9 +38,7 @@ GLView::~GLView() {
 }
 
 GLView* GLView::create(const std::string& viewName) {
-    auto* view = new GLView(viewName);
-    view->autorelease();
-    return view;
+    return createAutoreleased(new (std::nothrow) GLView(viewName));
 }
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {

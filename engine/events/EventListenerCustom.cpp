@@ -1,5 +1,7 @@
 #include "engine/events/EventListenerCustom.h"
 
+#include <new>
+
 namespace engine {
 
 EventListenerCustom::EventListenerCustom(std::string eventName, Callback callback)
@@ -8,9 +10,8 @@ EventListenerCustom::EventListenerCustom(std::string eventName, Callback callbac
     , eventName(std::move(eventName)) {}
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName, Callback callback) {
-    auto* listener = new EventListenerCustom(eventName, std::move(callback));
-    listener->autorelease();
-    return listener;
+    return createAutoreleased(new (std::nothrow)
+                                  EventListenerCustom(eventName, std::move(callback)));
 }
 
 } // namespace engine

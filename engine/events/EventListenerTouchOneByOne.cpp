@@ -1,13 +1,12 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 
 #include <algorithm>
+#include <new>
 
 namespace engine {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* listener = new EventListenerTouchOneByOne();
-    listener->autorelease();
-    return listener;
+    return createAutoreleased(new (std::nothrow) EventListenerTouchOneByOne());
 }
 
 bool EventListenerTouchOneByOne::isClaimed(const Touch* touch) const {

@@ -11,14 +11,14 @@ ClippingRectangleNode* ClippingRectangleNode::create() {
 }
 
 ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion) {
-    auto* node = new (std::nothrow) ClippingRectangleNode();
-    if (node && node->init()) {
-        node->clippingRegion = clippingRegion;
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) ClippingRectangleNode(),
+                              [&](ClippingRectangleNode* node) {
+                                  if (!node->init()) {
+                                      return false;
+                                  }
+                                  node->clippingRegion = clippingRegion;
+                                  return true;
+                              });
 }
 
 void ClippingRectangleNode::setClippingRegion(const Rect& region) {

@@ -5,32 +5,21 @@
 #include <new>
 
 namespace engine {
-namespace {
-
-template <typename Init>
-ColorLayer* finish(ColorLayer* layer, Init&& init) {
-    if (layer && init(layer)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-} // namespace
 
 ColorLayer* ColorLayer::create() {
-    return finish(new (std::nothrow) ColorLayer(), [](ColorLayer* l) { return l->init(); });
+    return createAutoreleased(new (std::nothrow) ColorLayer(),
+                              [](ColorLayer* l) { return l->init(); });
 }
 
 ColorLayer* ColorLayer::create(const Color4B& color) {
-    return finish(new (std::nothrow) ColorLayer(),
-                  [&](ColorLayer* l) { return l->initWithColor(color); });
+    return createAutoreleased(new (std::nothrow) ColorLayer(),
+                              [&](ColorLayer* l) { return l->initWithColor(color); });
 }
 
 ColorLayer* ColorLayer::create(const Color4B& color, float width, float height) {
-    return finish(new (std::nothrow) ColorLayer(),
-                  [&](ColorLayer* l) { return l->initWithColor(color, width, height); });
+    return createAutoreleased(new (std::nothrow) ColorLayer(), [&](ColorLayer* l) {
+        return l->initWithColor(color, width, height);
+    });
 }
 
 bool ColorLayer::init() {

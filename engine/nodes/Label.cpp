@@ -94,13 +94,9 @@ int glowRadiusFor(int pixelSize) {
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment,
                             TextVAlignment vAlignment) {
-    Label* label = new (std::nothrow) Label();
-    if (label && label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) Label(), [&](Label* label) {
+        return label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
+    });
 }
 
 Label::~Label() {

@@ -5,13 +5,8 @@
 namespace engine {
 
 Layer* Layer::create() {
-    Layer* layer = new (std::nothrow) Layer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) Layer(),
+                              [&](Layer* layer) { return layer->init(); });
 }
 
 bool Layer::init() {

@@ -16,13 +16,8 @@ Menu* Menu::create() {
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    Menu* menu = new (std::nothrow) Menu();
-    if (menu && menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) Menu(),
+                              [&](Menu* menu) { return menu->initWithArray(items); });
 }
 
 Menu* Menu::createWithItem(MenuItem* item) {

@@ -9,13 +9,8 @@ MenuItem* MenuItem::create() {
 }
 
 MenuItem* MenuItem::create(const MenuCallback& callback) {
-    MenuItem* item = new (std::nothrow) MenuItem();
-    if (item && item->initWithCallback(callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) MenuItem(),
+                              [&](MenuItem* item) { return item->initWithCallback(callback); });
 }
 
 bool MenuItem::init() {

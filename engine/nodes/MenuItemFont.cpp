@@ -22,13 +22,9 @@ int& defaultFontSize() {
 } // namespace
 
 MenuItemFont* MenuItemFont::create(const std::string& text, const MenuCallback& callback) {
-    MenuItemFont* item = new (std::nothrow) MenuItemFont();
-    if (item && item->initWithString(text, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) MenuItemFont(), [&](MenuItemFont* item) {
+        return item->initWithString(text, callback);
+    });
 }
 
 bool MenuItemFont::initWithString(const std::string& text, const MenuCallback& callback) {

@@ -8,13 +8,9 @@
 namespace engine {
 
 MenuItemLabel* MenuItemLabel::create(Node* label, const MenuCallback& callback) {
-    MenuItemLabel* item = new (std::nothrow) MenuItemLabel();
-    if (item && item->initWithLabel(label, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) MenuItemLabel(), [&](MenuItemLabel* item) {
+        return item->initWithLabel(label, callback);
+    });
 }
 
 bool MenuItemLabel::initWithLabel(Node* newLabel, const MenuCallback& callback) {

@@ -18,13 +18,9 @@ MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage,
 
 MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, Node* disabledImage,
                                        const MenuCallback& callback) {
-    MenuItemSprite* item = new (std::nothrow) MenuItemSprite();
-    if (item && item->initWithImages(normalImage, selectedImage, disabledImage, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) MenuItemSprite(), [&](MenuItemSprite* item) {
+        return item->initWithImages(normalImage, selectedImage, disabledImage, callback);
+    });
 }
 
 bool MenuItemSprite::initWithImages(Node* normal, Node* selectedPicture, Node* disabled,

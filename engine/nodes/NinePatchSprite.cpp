@@ -12,17 +12,8 @@
 #include <new>
 
 namespace engine {
-namespace {
 
-template <typename Init>
-NinePatchSprite* finish(NinePatchSprite* sprite, Init&& init) {
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
+namespace {
 
 // Three spans along one axis: where they come from in the picture, and how long they are drawn.
 struct Spans {
@@ -48,25 +39,28 @@ Spans splitAxis(float pictureLength, float centerStart, float centerLength, floa
 } // namespace
 
 NinePatchSprite* NinePatchSprite::create() {
-    return finish(new (std::nothrow) NinePatchSprite(),
-                  [](NinePatchSprite* s) { return s->init(); });
+    return createAutoreleased(new (std::nothrow) NinePatchSprite(),
+                              [](NinePatchSprite* s) { return s->init(); });
 }
 
 NinePatchSprite* NinePatchSprite::create(const std::string& filename, const Rect& centerRect) {
-    return finish(new (std::nothrow) NinePatchSprite(),
-                  [&](NinePatchSprite* s) { return s->initWithFile(filename, centerRect); });
+    return createAutoreleased(new (std::nothrow) NinePatchSprite(), [&](NinePatchSprite* s) {
+        return s->initWithFile(filename, centerRect);
+    });
 }
 
 NinePatchSprite* NinePatchSprite::createWithSpriteFrame(SpriteFrame* frame,
                                                         const Rect& centerRect) {
-    return finish(new (std::nothrow) NinePatchSprite(),
-                  [&](NinePatchSprite* s) { return s->initWithSpriteFrame(frame, centerRect); });
+    return createAutoreleased(new (std::nothrow) NinePatchSprite(), [&](NinePatchSprite* s) {
+        return s->initWithSpriteFrame(frame, centerRect);
+    });
 }
 
 NinePatchSprite* NinePatchSprite::createWithSpriteFrameName(const std::string& name,
                                                             const Rect& centerRect) {
-    return finish(new (std::nothrow) NinePatchSprite(),
-                  [&](NinePatchSprite* s) { return s->initWithSpriteFrameName(name, centerRect); });
+    return createAutoreleased(new (std::nothrow) NinePatchSprite(), [&](NinePatchSprite* s) {
+        return s->initWithSpriteFrameName(name, centerRect);
+    });
 }
 
 NinePatchSprite::~NinePatchSprite() {

@@ -54,13 +54,7 @@ std::vector<RefPtr<Node>> snapshotOf(const std::vector<Node*>& children) {
 } // namespace
 
 Node* Node::create() {
-    Node* node = new (std::nothrow) Node();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) Node(), [&](Node* node) { return node->init(); });
 }
 
 Node::Node() {

@@ -123,23 +123,15 @@ Color4F varied(const Color4F& base, const Color4F& variance) {
 } // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    ParticleSystem* system = new (std::nothrow) ParticleSystem();
-    if (system && system->initWithFile(plistFile)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) ParticleSystem(), [&](ParticleSystem* system) {
+        return system->initWithFile(plistFile);
+    });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int totalParticles) {
-    ParticleSystem* system = new (std::nothrow) ParticleSystem();
-    if (system && system->initWithTotalParticles(totalParticles)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) ParticleSystem(), [&](ParticleSystem* system) {
+        return system->initWithTotalParticles(totalParticles);
+    });
 }
 
 ParticleSystem::~ParticleSystem() {

@@ -19,13 +19,9 @@ Color4B toColor(float r, float g, float b, float a) {
 } // namespace
 
 RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
-    auto* node = new (std::nothrow) RenderTexture();
-    if (node && node->initWithWidthAndHeight(pixelsWide, pixelsHigh)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) RenderTexture(), [&](RenderTexture* node) {
+        return node->initWithWidthAndHeight(pixelsWide, pixelsHigh);
+    });
 }
 
 RenderTexture::~RenderTexture() {

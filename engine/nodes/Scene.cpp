@@ -5,13 +5,8 @@
 namespace engine {
 
 Scene* Scene::create() {
-    Scene* scene = new (std::nothrow) Scene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return createAutoreleased(new (std::nothrow) Scene(),
+                              [&](Scene* scene) { return scene->init(); });
 }
 
 bool Scene::init() {

@@ -9,52 +9,40 @@
 #include <new>
 
 namespace engine {
-namespace {
-
-template <typename Init>
-Sprite* finish(Sprite* sprite, Init&& init) {
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-
-} // namespace
 
 Sprite* Sprite::create() {
-    return finish(new (std::nothrow) Sprite(), [](Sprite* s) { return s->init(); });
+    return createAutoreleased(new (std::nothrow) Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& filename) {
-    return finish(new (std::nothrow) Sprite(),
-                  [&](Sprite* s) { return s->initWithFile(filename); });
+    return createAutoreleased(new (std::nothrow) Sprite(),
+                              [&](Sprite* s) { return s->initWithFile(filename); });
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-    return finish(new (std::nothrow) Sprite(),
-                  [&](Sprite* s) { return s->initWithFile(filename, rect); });
+    return createAutoreleased(new (std::nothrow) Sprite(),
+                              [&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return finish(new (std::nothrow) Sprite(),
-                  [&](Sprite* s) { return s->initWithTexture(texture); });
+    return createAutoreleased(new (std::nothrow) Sprite(),
+                              [&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return finish(new (std::nothrow) Sprite(),
-                  [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createAutoreleased(new (std::nothrow) Sprite(), [&](Sprite* s) {
+        return s->initWithTexture(texture, rect, rotated);
+    });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return finish(new (std::nothrow) Sprite(),
-                  [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createAutoreleased(new (std::nothrow) Sprite(),
+                              [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return finish(new (std::nothrow) Sprite(),
-                  [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return createAutoreleased(new (std::nothrow) Sprite(),
+                              [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 Sprite::~Sprite() {

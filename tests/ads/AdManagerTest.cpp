@@ -4,8 +4,8 @@
 
 namespace {
 
-// The app runs without ad objects for now: every question gets the no-ad answer, whatever was
-// set up, and the table can always be laid out at once.
+// With no banner object made, every question gets the no-ad answer, whatever was set up, and the
+// table can always be laid out at once.
 // How many times the callback ran before getBannerAdBoundingBox returned, and with what.
 struct BoxAnswer {
     int calls = 0;

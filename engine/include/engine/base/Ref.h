@@ -29,6 +29,25 @@ private:
     std::uint32_t referenceCount = 1;
 };
 
+// The end of every `create`: `object` comes straight from `new (std::nothrow)` (null when
+// allocation failed); when `init(object)` succeeds it is handed to the autorelease pool and
+// returned, otherwise it is deleted and the result is null.
+template <typename T, typename Init>
+T* createAutoreleased(T* object, Init&& init) {
+    if (object && std::forward<Init>(init)(object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+// The same for an object that needs no initialisation beyond its constructor.
+template <typename T>
+T* createAutoreleased(T* object) {
+    return createAutoreleased(object, [](T*) { return true; });
+}
+
 // Owning smart pointer over a Ref: retains what it holds, releases what it replaces.
 template <typename T>
 class RefPtr {
