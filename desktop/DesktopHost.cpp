@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
+#include "engine/app/Scheduler.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
@@ -26,6 +27,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -37,6 +39,9 @@ namespace {
 
 using game::kLogTag;
 constexpr float kFrameSeconds = 1.0f / 60;
+// The longest sleep, in frames: a stop signal does not cut a sleep short, so it is seen within a
+// quarter of a second.
+constexpr unsigned kMaxQuietFrames = 15;
 constexpr int kDefaultWidth = 720;
 constexpr int kDefaultHeight = 1280;
 constexpr std::uint32_t kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
@@ -253,22 +258,26 @@ void DesktopHost::startJava() {
 
 void DesktopHost::runFrames() {
     // A run with an end goes as fast as it can when nobody watches; a window, or a headless run
-    // that lasts until it is stopped, keeps to 60 frames a second.
+    // that lasts until it is stopped, keeps to 60 frames a second and sleeps while nothing moves.
     const bool paced = window || (!options.frames && script.isEmpty() && !autoPlayer);
     const bool endsWithScript = !window && !options.frames && !script.isEmpty();
     const bool endsWithBot = !window && autoPlayer;
     if (drawOnDemand) {
         director->setRenderer(nullptr);
     }
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    const auto frameTicks = static_cast<Uint64>(ticksPerSecond * kFrameSeconds);
-    Uint64 deadline = SDL_GetPerformanceCounter() + frameTicks;
+    if (paced) {
+        startWaking();
+    }
+    ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    frameTicks = static_cast<Uint64>(ticksPerSecond * kFrameSeconds);
+    deadline = SDL_GetPerformanceCounter() + frameTicks;
 
     while (!quitRequested) {
         if (stopSignal) {
             quit();
             break;
         }
+        ++boundaries;
         if (frameHook) {
             frameHook();
         }
@@ -287,31 +296,120 @@ void DesktopHost::runFrames() {
                         : endsWithScript && script.isFinished()) {
             break;
         }
-        director->mainLoop(kFrameSeconds);
-        presentIfDrawn();
-        ++frames;
-        if (options.frames && frames >= *options.frames) {
+        runFrame();
+        if (frameLimitReached()) {
             break;
         }
         if (paced) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            if (now < deadline) {
-                SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / ticksPerSecond));
-                deadline += frameTicks;
-            } else {
-                // Behind (a slow frame, a stopped process): start counting again from now
-                // rather than rushing frames to catch up.
-                deadline = now + frameTicks;
+            waitForNextFrame();
+            if (frameLimitReached()) {
+                break;
             }
         }
     }
+    stopWaking();
+}
+
+void DesktopHost::runFrame() {
+    director->mainLoop(kFrameSeconds);
+    presentIfDrawn();
+    ++frames;
+}
+
+bool DesktopHost::frameLimitReached() const {
+    return options.frames && frames >= *options.frames;
+}
+
+bool DesktopHost::maySleep() const {
+    // The bot and a play script act at every frame boundary, and a held button may move.
+    return !autoPlayer && (script.isEmpty() || script.isFinished()) && !mouseDown && !forceRedraw;
+}
+
+void DesktopHost::waitForNextFrame() {
+    const unsigned quiet =
+        maySleep() ? director->getQuietFrames(kFrameSeconds, kMaxQuietFrames) : 0;
+    if (quiet > 0) {
+        // Asleep until the first frame with work is due, or input (or work from another thread)
+        // arrives. The frames whose time came meanwhile then run one after the other: each is a
+        // whole 1/60 s, so timers fire at the same game times as when every frame ran on time.
+        sleepUntil(deadline + quiet * frameTicks);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        for (unsigned i = 0; i < quiet && deadline <= now && !frameLimitReached(); ++i) {
+            runFrame();
+            ++framesSleptThrough;
+            deadline += frameTicks;
+        }
+        if (frameLimitReached()) {
+            return;
+        }
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now < deadline) {
+        SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / ticksPerSecond));
+        deadline += frameTicks;
+    } else {
+        // Behind (a slow frame, a stopped process): start counting again from now rather than
+        // rushing frames to catch up.
+        deadline = now + frameTicks;
+    }
+}
+
+void DesktopHost::startWaking() {
+    if (window) {
+        wakeEventType = SDL_RegisterEvents(1);
+    }
+    // SDL's queue is thread-safe; headless there is no queue, so a condition variable stands in.
+    const Uint32 eventType = wakeEventType;
+    const bool windowed = window != nullptr;
+    director->getScheduler()->setPostListener([this, eventType, windowed] {
+        if (windowed) {
+            SDL_Event event{};
+            event.type = eventType;
+            SDL_PushEvent(&event);
+            return;
+        }
+        {
+            std::lock_guard lock(wakeMutex);
+            wakeRequested = true;
+        }
+        wakeCondition.notify_one();
+    });
+}
+
+void DesktopHost::stopWaking() {
+    if (director) {
+        director->getScheduler()->setPostListener(nullptr);
+    }
+}
+
+void DesktopHost::sleepUntil(Uint64 wakeAt) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= wakeAt) {
+        return;
+    }
+    const double seconds = static_cast<double>(wakeAt - now) / ticksPerSecond;
+    if (window) {
+        // Rounded up: waking a hair early would find the frame not yet due.
+        const int ms = static_cast<int>(std::ceil(seconds * 1000));
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, ms) == 1) {
+            // Handled at the next frame boundary, after the frames it did not belong to.
+            wakingEvent = std::make_unique<SDL_Event>(event);
+        }
+        return;
+    }
+    std::unique_lock lock(wakeMutex);
+    wakeCondition.wait_for(lock, std::chrono::duration<double>(seconds),
+                           [this] { return wakeRequested; });
+    wakeRequested = false;
 }
 
 void DesktopHost::finish() {
     if (director) {
         engine::logPrint(engine::LogPriority::Debug, kLogTag,
-                         "DesktopHost: %llu frames run, %llu drawn", (unsigned long long)frames,
-                         (unsigned long long)director->getDrawnFrames());
+                         "DesktopHost: %llu frames run, %llu drawn, %llu slept through",
+                         (unsigned long long)frames, (unsigned long long)director->getDrawnFrames(),
+                         (unsigned long long)framesSleptThrough);
     }
     for (const std::string& failure : script.getFailures()) {
         say(failure.c_str());
@@ -355,6 +453,11 @@ void DesktopHost::finish() {
 void DesktopHost::pollEvents() {
     if (!window) {
         return;
+    }
+    if (wakingEvent) {
+        const SDL_Event event = *wakingEvent;
+        wakingEvent.reset();
+        handleEvent(event);
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

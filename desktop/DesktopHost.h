@@ -5,9 +5,11 @@
 #include "desktop/ScriptHost.h"
 #include "desktop/ScriptRunner.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,19 @@ private:
     bool openHeadless();
     void startJava();
     void runFrames();
+    void runFrame();
+    bool frameLimitReached() const;
+    // Whether the loop may sleep through quiet frames: no bot, script or held button drives it.
+    bool maySleep() const;
+    // Paces the loop: until the next frame is due, or through the frames the director says are
+    // quiet, stepping them when it wakes.
+    void waitForNextFrame();
+    // Sleeps until `wakeAt` (performance-counter ticks), an input event or a post from another
+    // thread.
+    void sleepUntil(std::uint64_t wakeAt);
+    // The scheduler's posts wake the loop while it runs.
+    void startWaking();
+    void stopWaking();
     void finish();
 
     void pollEvents();
@@ -112,6 +127,19 @@ private:
     bool forceRedraw = false;
     std::uint64_t presentedFrames = 0;
     std::uint64_t frames = 0;
+    std::uint64_t boundaries = 0;         // frames that read input first
+    std::uint64_t framesSleptThrough = 0; // quiet frames stepped after a sleep
+
+    // The frame clock, in performance-counter ticks.
+    double ticksPerSecond = 1;
+    std::uint64_t frameTicks = 1;
+    std::uint64_t deadline = 0; // when the next frame is due
+    // The event that ended a sleep, handled at the next frame boundary.
+    std::unique_ptr<SDL_Event> wakingEvent;
+    std::uint32_t wakeEventType = 0;
+    std::mutex wakeMutex;
+    std::condition_variable wakeCondition;
+    bool wakeRequested = false; // guarded by wakeMutex
     int exitCode = 0;
 };
 

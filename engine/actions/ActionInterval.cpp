@@ -1,5 +1,7 @@
 #include "engine/actions/ActionInterval.h"
 
+#include <algorithm>
+
 namespace engine {
 
 ActionInterval* ActionInterval::reverse() const {
@@ -18,6 +20,10 @@ void ActionInterval::step(float dt) {
         return;
     }
     update(elapsed > 0 ? static_cast<float>(elapsed / duration) : 0.0f);
+}
+
+double ActionInterval::getQuietTime() const {
+    return changesNothing() ? std::max(0.0, duration - elapsed) : 0.0;
 }
 
 bool ActionInterval::isDone() const {

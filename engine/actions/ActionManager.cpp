@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -222,6 +223,21 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const Impl::Element* element = impl->find(target);
     return element ? element->live : 0;
+}
+
+double ActionManager::getQuietTime() const {
+    double quiet = std::numeric_limits<double>::infinity();
+    for (const auto& element : impl->elements) {
+        if (element->paused) {
+            continue;
+        }
+        for (const Impl::Slot& slot : element->slots) {
+            if (slot.action) {
+                quiet = std::min(quiet, slot.action->getQuietTime());
+            }
+        }
+    }
+    return quiet;
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const {

@@ -80,6 +80,13 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+double Sequence::getQuietTime() const {
+    if (current >= actions.size() || !actions[current]->changesNothing()) {
+        return 0;
+    }
+    return std::max(0.0, starts[current] + actions[current]->getDuration() - getElapsed());
+}
+
 void Sequence::update(float t) {
     // At the end every remaining action completes, whatever rounding left of the sum.
     const double time =

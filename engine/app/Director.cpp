@@ -1,5 +1,6 @@
 #include "engine/app/Director.h"
 
+#include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/app/GLView.h"
 #include "engine/app/Scheduler.h"
@@ -35,8 +36,10 @@ Director::Director() {
     actionManager = new ActionManager();
     eventDispatcher = new EventDispatcher();
     ActionManager* actions = actionManager;
-    scheduler->scheduleUpdate(actionManager, Scheduler::PRIORITY_SYSTEM, false,
-                              [actions](float dt) { actions->update(dt); });
+    // Bookkeeping for the quiet-frame count, which asks the action manager itself.
+    scheduler->scheduleUpdate(
+        actionManager, Scheduler::PRIORITY_SYSTEM, false,
+        [actions](float dt) { actions->update(dt); }, Scheduler::UpdateKind::Bookkeeping);
 }
 
 Director::~Director() {
@@ -159,6 +162,27 @@ Vec2 Director::getVisibleOrigin() const {
 
 Size Director::getWinSize() const {
     return view ? view->getDesignResolutionSize() : Size();
+}
+
+unsigned Director::getQuietFrames(float dt, unsigned limit) const {
+    if (!animating) {
+        return limit;
+    }
+    if (nextScene || (renderer && needsRedraw()) || (view && view->getHeldTouchCount() > 0)) {
+        return 0;
+    }
+    if (paused) {
+        return scheduler->hasFunctionsFromOtherThreads() ? 0 : limit;
+    }
+    // Frame k from now steps the actions' timelines by k * dt; it is quiet while that stays short
+    // of the quiet time by more than the actions' own tolerance and the rounding of frame times.
+    const double actionsQuiet = actionManager->getQuietTime() - 2 * Action::kTimeEpsilon;
+    unsigned quiet = 0;
+    const unsigned schedulerQuiet = scheduler->getQuietFrames(dt, limit);
+    while (quiet < schedulerQuiet && (quiet + 1) * static_cast<double>(dt) < actionsQuiet) {
+        ++quiet;
+    }
+    return quiet;
 }
 
 bool Director::needsRedraw() const {

@@ -23,6 +23,7 @@ struct Scheduler::Impl {
         Ref* target = nullptr; // not owned
         int priority = 0;
         Callback callback;
+        UpdateKind kind = UpdateKind::Animating;
         bool removed = false;
     };
 
@@ -57,8 +58,9 @@ struct Scheduler::Impl {
     std::unordered_map<const Ref*, TargetRecord> targets;
     bool updating = false;
 
-    std::mutex queueMutex;
+    mutable std::mutex queueMutex;
     std::vector<std::function<void()>> queue; // guarded by queueMutex
+    std::function<void()> postListener;       // guarded by queueMutex
 
     TargetRecord& recordFor(Ref* target, bool paused) {
         auto [it, inserted] = targets.try_emplace(target);
@@ -237,7 +239,8 @@ void Scheduler::update(float dt) {
     impl->joinAdded();
 }
 
-void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, Callback callback) {
+void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, Callback callback,
+                               UpdateKind kind) {
     assert(target && "Scheduler: scheduleUpdate without a target");
     assert(callback && "Scheduler: scheduleUpdate without a callback");
     if (!target || !callback) {
@@ -252,6 +255,7 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, Callback 
     entry->target = target;
     entry->priority = priority;
     entry->callback = std::move(callback);
+    entry->kind = kind;
     record.update = entry.get();
     if (impl->updating) {
         impl->addedUpdates.push_back(std::move(entry));
@@ -365,6 +369,49 @@ void Scheduler::performFunctionInMainThread(std::function<void()> function) {
     }
     std::lock_guard lock(impl->queueMutex);
     impl->queue.push_back(std::move(function));
+    if (impl->postListener) {
+        impl->postListener();
+    }
+}
+
+bool Scheduler::hasFunctionsFromOtherThreads() const {
+    std::lock_guard lock(impl->queueMutex);
+    return !impl->queue.empty();
+}
+
+void Scheduler::setPostListener(std::function<void()> listener) {
+    std::function<void()> old;
+    std::lock_guard lock(impl->queueMutex);
+    old = std::exchange(impl->postListener, std::move(listener));
+}
+
+unsigned Scheduler::getQuietFrames(float dt, unsigned limit) const {
+    // Asked from inside a frame, the lists are not whole: the answer is "busy".
+    if (impl->updating || hasFunctionsFromOtherThreads()) {
+        return 0;
+    }
+    for (const auto& entry : impl->updates) {
+        if (!entry->removed && entry->kind == UpdateKind::Animating &&
+            !impl->isPaused(entry->target)) {
+            return 0;
+        }
+    }
+    unsigned quiet = limit;
+    for (const auto& timer : impl->timers) {
+        if (timer->removed || impl->isPaused(timer->target)) {
+            continue;
+        }
+        // The same subtractions as `Impl::step`, so the answer agrees with it to the last bit.
+        double untilDue = timer->untilDue;
+        for (unsigned frame = 0; frame < quiet; ++frame) {
+            untilDue -= dt;
+            if (untilDue <= kDueTolerance) {
+                quiet = frame;
+                break;
+            }
+        }
+    }
+    return quiet;
 }
 
 void Scheduler::discardFunctionsFromOtherThreads() {

@@ -53,8 +53,10 @@ void SoundEngine::ensureFrameTick() {
     tickScheduler = scheduler;
     // What was played under the old director belongs to frames that are over.
     effectsPlayedThisFrame.clear();
-    scheduler->scheduleUpdate(tickTarget.get(), kFrameTickPriority, false,
-                              [this](float dt) { update(dt); });
+    // Bookkeeping: on a frame where nothing plays, the tick has nothing to clear.
+    scheduler->scheduleUpdate(
+        tickTarget.get(), kFrameTickPriority, false, [this](float dt) { update(dt); },
+        engine::Scheduler::UpdateKind::Bookkeeping);
 }
 
 void SoundEngine::update(float /*dt*/) {

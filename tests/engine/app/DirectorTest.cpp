@@ -1,7 +1,10 @@
 #include "engine/app/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/actions/Sequence.h"
 #include "engine/app/GLView.h"
 #include "engine/app/Scheduler.h"
 #include "engine/nodes/Scene.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -174,6 +178,57 @@ TEST_F(DirectorTest, RedrawIsNeededAfterAChangeOrASceneSwitchOnly) {
     director->drawScene();
     director->setOpenGLView(engine::GLView::create("new surface"));
     EXPECT_TRUE(director->needsRedraw());
+}
+
+TEST_F(DirectorTest, QuietFramesLastUntilADelayEndsAndNotWhileAnythingMoves) {
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(kFrame);
+    EXPECT_EQ(director->getQuietFrames(kFrame, 100), 100u) << "an empty scene";
+
+    // A call after half a second: quiet until the frame that makes it, exactly.
+    int called = 0;
+    scene->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                              engine::CallFunc::create([&called] { ++called; })));
+    const unsigned quiet = director->getQuietFrames(kFrame, 100);
+    EXPECT_EQ(quiet, 29u);
+    for (unsigned i = 0; i < quiet; ++i) {
+        director->mainLoop(kFrame);
+    }
+    EXPECT_EQ(called, 0);
+    director->mainLoop(kFrame);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(director->getQuietFrames(kFrame, 100), 100u) << "the sequence is over";
+
+    // The smaller of a delay and a timer.
+    scene->schedule([](float) {}, 0.1f, "tenth");
+    scene->runAction(engine::DelayTime::create(1));
+    EXPECT_EQ(director->getQuietFrames(kFrame, 100), 5u);
+
+    // A move is busy at once, and so is a held touch.
+    scene->runAction(engine::MoveBy::create(1, engine::Vec2(60, 0)));
+    EXPECT_EQ(director->getQuietFrames(kFrame, 100), 0u);
+    scene->stopAllActions();
+    engine::GLView* view = engine::GLView::create("touch");
+    view->setFrameSize(720, 1280);
+    view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_HEIGHT);
+    director->setOpenGLView(view);
+    std::intptr_t id = 1;
+    float x = 10;
+    float y = 10;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    EXPECT_EQ(director->getQuietFrames(kFrame, 100), 0u);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_EQ(director->getQuietFrames(kFrame, 100), 5u);
+
+    // Stopped, nothing runs; paused, only posted work does.
+    director->stopAnimation();
+    EXPECT_EQ(director->getQuietFrames(kFrame, 100), 100u);
+    director->startAnimation();
+    director->pause();
+    EXPECT_EQ(director->getQuietFrames(kFrame, 100), 100u);
+    director->getScheduler()->performFunctionInMainThread([] {});
+    EXPECT_EQ(director->getQuietFrames(kFrame, 100), 0u);
 }
 
 TEST_F(DirectorTest, VisibleAreaComesFromTheView) {

@@ -292,4 +292,88 @@ TEST_F(SchedulerTest, ReleasingWhatCallbacksHoldMayUseTheSchedulerAndNothingRuns
     EXPECT_EQ(runs, 0);
 }
 
+TEST_F(SchedulerTest, QuietFramesEndExactlyOnTheFrameThatCallsTheNextSelector) {
+    // Odd intervals and a delay, so that due times fall between frames.
+    std::vector<int> calls(3, 0);
+    scheduler.schedule([&](float) { ++calls[0]; }, target(0), 0.1f, false, "tenth");
+    scheduler.schedule([&](float) { ++calls[1]; }, target(1), 0.37f, false, "odd");
+    scheduler.schedule([&](float) { ++calls[2]; }, target(2), 0, 0, 1.25f, false, "once");
+    int woken = 0;
+    for (int frame = 0; frame < 60 * 4;) {
+        const unsigned quiet = scheduler.getQuietFrames(kFrame, 1000);
+        const std::vector<int> before = calls;
+        runFrames(static_cast<int>(quiet));
+        ASSERT_EQ(calls, before) << "a quiet frame called something, at frame " << frame;
+        scheduler.update(kFrame);
+        ASSERT_NE(calls, before) << "the frame after the quiet ones called nothing, at frame "
+                                 << frame;
+        frame += static_cast<int>(quiet) + 1;
+        ++woken;
+    }
+    // The same counts as stepping every frame: 4 s of tenths, of 0.37 s, and the one-shot.
+    EXPECT_EQ(calls, (std::vector<int>{40, 10, 1}));
+    EXPECT_LT(woken, 60);
+}
+
+TEST_F(SchedulerTest, OnlyWorkThatRunsNextFrameMakesItBusy) {
+    struct Case {
+        const char* name;
+        std::function<void(Scheduler&, Target*)> arrange;
+        unsigned expected;
+    };
+    auto nothing = [](float) {};
+    const Case cases[] = {
+        {"nothing scheduled", [](Scheduler&, Target*) {}, 30},
+        {"a bookkeeping update",
+         [&](Scheduler& s, Target* t) {
+             s.scheduleUpdate(t, -1, false, nothing, Scheduler::UpdateKind::Bookkeeping);
+         },
+         30},
+        {"an animating update",
+         [&](Scheduler& s, Target* t) { s.scheduleUpdate(t, 0, false, nothing); }, 0},
+        {"an update of a paused target",
+         [&](Scheduler& s, Target* t) { s.scheduleUpdate(t, 0, true, nothing); }, 30},
+        {"a selector every frame",
+         [&](Scheduler& s, Target* t) { s.schedule(nothing, t, 0, false, "each"); }, 0},
+        {"a paused selector due at once",
+         [&](Scheduler& s, Target* t) { s.schedule(nothing, t, 0, true, "each"); }, 30},
+        {"a selector in 0.2 s",
+         [&](Scheduler& s, Target* t) { s.schedule(nothing, t, 0.2f, false, "fifth"); }, 11},
+        {"a function posted", [](Scheduler& s, Target*) { s.performFunctionInMainThread([] {}); },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scheduler fresh;
+        Target t;
+        c.arrange(fresh, &t);
+        EXPECT_EQ(fresh.getQuietFrames(kFrame, 30), c.expected);
+        fresh.unscheduleAll();
+    }
+}
+
+TEST_F(SchedulerTest, APostCallsTheListenerOnThePostingThreadUntilItIsRemoved) {
+    std::atomic<int> heard{0};
+    std::thread::id heardOn;
+    scheduler.setPostListener([&] {
+        heardOn = std::this_thread::get_id();
+        ++heard;
+    });
+    std::thread::id postedOn;
+    std::thread poster([&] {
+        postedOn = std::this_thread::get_id();
+        scheduler.performFunctionInMainThread([] {});
+    });
+    poster.join();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(heardOn, postedOn);
+    EXPECT_TRUE(scheduler.hasFunctionsFromOtherThreads());
+    scheduler.update(kFrame);
+    EXPECT_FALSE(scheduler.hasFunctionsFromOtherThreads());
+
+    scheduler.setPostListener(nullptr);
+    scheduler.performFunctionInMainThread([] {});
+    EXPECT_EQ(heard, 1);
+}
+
 } // namespace

@@ -57,6 +57,10 @@ public:
     // Applies progress t in [0, 1] (0 the start, 1 the end).
     virtual void update(float t);
     virtual bool isDone() const;
+    // Seconds that may still pass on this action's own timeline before a step changes or calls
+    // anything (the rest of a delay); 0 when the next step may. A host that sleeps while nothing
+    // moves asks it through the action manager.
+    virtual double getQuietTime() const { return 0; }
 
     // The node the action currently runs on; null before it starts and after it stops.
     Node* getTarget() const { return target; } // not owned

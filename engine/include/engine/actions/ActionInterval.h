@@ -16,6 +16,8 @@ public:
     void step(float dt) override;
     // True once the elapsed time is within Action::kTimeEpsilon of the duration.
     bool isDone() const override;
+    // The rest of the duration for an action that changes nothing, else 0.
+    double getQuietTime() const override;
 
     double getElapsed() const { return elapsed; }
 

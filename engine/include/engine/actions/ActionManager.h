@@ -28,6 +28,9 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t getNumberOfRunningActions() const;
+    // The least quiet time (Action::getQuietTime) of the actions that step, those of paused
+    // targets left out; infinity when none steps.
+    double getQuietTime() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

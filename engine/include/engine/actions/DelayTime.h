@@ -13,6 +13,7 @@ public:
     DelayTime* clone() const override;
     DelayTime* reverse() const override;
     void update(float t) override;
+    bool changesNothing() const override { return true; }
 
 private:
     explicit DelayTime(float duration)

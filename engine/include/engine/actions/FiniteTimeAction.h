@@ -12,6 +12,8 @@ public:
     FiniteTimeAction* reverse() const override;
 
     float getDuration() const { return duration; }
+    // True for an action whose every step changes nothing (a delay).
+    virtual bool changesNothing() const { return false; }
 
 protected:
     explicit FiniteTimeAction(float duration)

@@ -31,6 +31,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // The rest of the current action when it is a delay, else 0.
+    double getQuietTime() const override;
 
 private:
     Sequence(std::vector<FiniteTimeAction*> actions, float duration);

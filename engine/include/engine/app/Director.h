@@ -68,6 +68,11 @@ public:
     EventDispatcher* getEventDispatcher() const { return eventDispatcher; } // owned
 
     std::uint64_t getTotalFrames() const { return totalFrames; }
+    // How many of the next frames of `dt` would change nothing, up to `limit`, so that a host may
+    // sleep through them and step them all when it wakes: `limit` while the loop is stopped (or
+    // paused with no work posted), 0 while a scene switch waits, the picture needs drawing, a
+    // touch is held or an action runs, else what the scheduler says (Scheduler::getQuietFrames).
+    unsigned getQuietFrames(float dt, unsigned limit) const;
     // Whether the next draw would differ from the last frame drawn: a node changed since, or the
     // scene switched. The desktop program skips drawing and presenting still frames.
     bool needsRedraw() const;

@@ -100,6 +100,8 @@ public:
 
     // Fingers held at one time; further ones are ignored until one lifts.
     static constexpr std::size_t kMaxTouches = 10;
+    // Fingers down now.
+    std::size_t getHeldTouchCount() const { return held.size(); }
 
 private:
     explicit GLView(std::string viewName);

@@ -27,6 +27,10 @@ namespace engine {
 // `performFunctionInMainThread` is the only thread-safe entry: functions posted from any thread
 // run on the main thread, in posting order, at the start of the next `update`. Whatever a
 // scheduler still holds when it is destroyed (callbacks, posted functions) is released unrun.
+//
+// A host that sleeps while nothing is due asks `getQuietFrames` how many frames it may sleep
+// through, steps them all when it wakes (so every callback fires at the same game time as if
+// the frames had run on time), and has a post listener wake it when another thread posts.
 class Scheduler : public Ref {
 public:
     using Callback = std::function<void(float dt)>;
@@ -41,7 +45,14 @@ public:
     // Runs one frame: drains the main-thread queue, then the updates, then the keyed selectors.
     void update(float dt);
 
-    void scheduleUpdate(Ref* target, int priority, bool paused, Callback callback);
+    // An animating update (the default) works every frame: while one is live, no frame is quiet.
+    // A bookkeeping update only tidies per-frame state and does nothing visible on frames where
+    // nothing else runs (the sound engine's list of effects played this frame), so it lets the
+    // host sleep and step those frames late.
+    enum class UpdateKind { Animating, Bookkeeping };
+
+    void scheduleUpdate(Ref* target, int priority, bool paused, Callback callback,
+                        UpdateKind kind = UpdateKind::Animating);
     void unscheduleUpdate(Ref* target);
 
     // Rescheduling an existing key of the target replaces its interval, repeat and delay.
@@ -74,6 +85,19 @@ public:
     // Drops the functions posted so far without running them (the director's teardown).
     // Functions posted while they are dropped go too.
     void discardFunctionsFromOtherThreads();
+    // Thread-safe. Whether functions wait for the next frame.
+    bool hasFunctionsFromOtherThreads() const;
+    // Called on the posting thread after each post, under the queue's lock, so it must be short
+    // and must not post (the host wakes its loop with it). Null removes it; once that returns,
+    // the old listener is never called again.
+    void setPostListener(std::function<void()> listener);
+
+    // How many frames of `dt`, from the next one on, would call nothing but bookkeeping updates,
+    // counted up to `limit`: 0 when the next frame runs a posted function or a live animating
+    // update, else the frames before the first keyed selector of a running target falls due
+    // (exactly as `update` would step it), or `limit` when none does sooner. Callbacks of paused
+    // targets wait for a resume, which only a callback or the host can make.
+    unsigned getQuietFrames(float dt, unsigned limit) const;
 
 private:
     struct Impl;

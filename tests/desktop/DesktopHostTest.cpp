@@ -1,0 +1,92 @@
+// The host's frame loop on the real table, headless and open-ended, as `klondike --headless`
+// runs until it is stopped: paced to the clock, sleeping through the frames where nothing moves.
+// Everything here counts frames and frame boundaries, never time.
+#include "desktop/DesktopHost.h"
+
+#include "../store/ScratchStore.h"
+#include "desktop/TableApp.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/app/Director.h"
+#include "engine/app/Scheduler.h"
+#include "engine/nodes/Scene.h"
+#include "game/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+GameScene* runningTable() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        return nullptr;
+    }
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* table = dynamic_cast<GameScene*>(child)) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
+class DesktopHostTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        options.headless = true;
+        options.dataDirectory = scratch.path();
+        options.seed = 4;
+    }
+
+    store_testing::ScratchStore scratch;
+    desktop::Options options;
+};
+
+TEST_F(DesktopHostTest, AStillTableSleepsBetweenItsTimerTicksAndKeepsGameTimeExact) {
+    desktop::TableApp app(4);
+    desktop::DesktopHost host(options, {});
+    engine::Director* director = nullptr;
+    // Boundaries are the frames that read input; the frames between them were slept through.
+    int stillBoundaries = 0;
+    std::uint64_t firstStillFrame = 0;
+    std::uint64_t lastStillFrame = 0;
+    float playTimeAtFirst = 0;
+    float playTimeAtLast = 0;
+    int boundaries = 0;
+    host.setFrameHook([&] {
+        director = engine::Director::getInstance();
+        if (++boundaries > 60 * 60) {
+            ADD_FAILURE() << "the table never stood still";
+            host.quit();
+            return;
+        }
+        GameScene* table = runningTable();
+        // Still: the deal has landed; the table's timer and delays (a 6 s preload) remain.
+        if (!table || director->getActionManager()->getQuietTime() == 0) {
+            stillBoundaries = 0;
+            return;
+        }
+        if (stillBoundaries == 0) {
+            firstStillFrame = director->getTotalFrames();
+            playTimeAtFirst = table->getPlayTime();
+        }
+        lastStillFrame = director->getTotalFrames();
+        playTimeAtLast = table->getPlayTime();
+        if (++stillBoundaries == 20) {
+            host.quit();
+        }
+    });
+    ASSERT_EQ(host.run(app), 0);
+    ASSERT_EQ(stillBoundaries, 20);
+    // The table's 0.1 s timer wakes the loop every 6th frame; stepping every frame would make
+    // each boundary a frame of its own.
+    const std::uint64_t frames = lastStillFrame - firstStillFrame;
+    EXPECT_GE(frames, 19u * 5) << "the loop woke on frames with nothing to do";
+    // The play time advanced by exactly the frames stepped, in tenths of a second.
+    EXPECT_NEAR(playTimeAtLast - playTimeAtFirst, frames / 60.0f, 0.1f + 1e-3f);
+}
+
+} // namespace
