@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace desktop {
 namespace {
@@ -27,7 +28,9 @@ std::string JavaSide::defaultJarPath() {
 bool JavaSide::start(const std::string& jarPath) {
     // -Xrs: the VM leaves SIGINT and SIGTERM to the program, which goes to the background (and
     // so saves the game) before it exits.
-    return engine::EmbeddedJvm::start(jarPath, {"-Xrs"});
+    std::vector<std::string> options = engine::EmbeddedJvm::compactOptions();
+    options.push_back("-Xrs");
+    return engine::EmbeddedJvm::start(jarPath, options);
 }
 
 bool JavaSide::isRunning() {

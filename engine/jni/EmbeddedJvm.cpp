@@ -131,6 +131,20 @@ bool EmbeddedJvm::start(const std::string& classPath, const std::vector<std::str
     return true;
 }
 
+std::vector<std::string> EmbeddedJvm::compactOptions() {
+    return {"-XX:+UseSerialGC",
+            "-Xms4m",
+            "-Xmx16m",
+            "-XX:ReservedCodeCacheSize=8m",
+            "-XX:TieredStopAtLevel=1",
+            "-Xss256k",
+            "-XX:+DisableAttachMechanism",
+            "-XX:-UsePerfData",
+            "-Xshare:auto",
+            "-Xlog:disable",
+            "-Xlog:all=warning:stderr"};
+}
+
 bool EmbeddedJvm::isRunning() {
     return startState() == StartState::Running;
 }

@@ -21,6 +21,11 @@ public:
     static constexpr const char* kActivityClass = "quillmoss/desktop/DesktopActivity";
 
     static bool start(const std::string& classPath, const std::vector<std::string>& options = {});
+    // Options for a VM that only answers the bridge's calls, small and quiet: the serial
+    // collector, a small heap, code cache and thread stacks, the first compiler tier only, no
+    // attach listener and no performance-data file, the shared class archive where there is one,
+    // and the VM's own warnings on stderr (stdout is the program's).
+    static std::vector<std::string> compactOptions();
     // Whether a VM was started by this process.
     static bool isRunning();
 };
