@@ -6,11 +6,17 @@
 #include "desktop/TableApp.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Pictures pass through temporaries of megabytes while they are decoded and uploaded. With
+    // glibc's sliding threshold their freed blocks stay in the heap for the whole run; a fixed
+    // one gives every such block a mapping of its own, which goes back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     desktop::ParsedOptions parsed =
         desktop::parseOptions(args, desktop::LocaleEnvironment::fromProcess());
