@@ -314,6 +314,15 @@ void DesktopHost::runFrame() {
     director->mainLoop(kFrameSeconds);
     presentIfDrawn();
     ++frames;
+    if (!firstFrameShown && director->getDrawnFrames() > 0) {
+        // On the monotonic clock, so that a measurement can set it against when it started us.
+        firstFrameShown = true;
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        engine::logPrint(engine::LogPriority::Debug, kLogTag,
+                         "DesktopHost: first frame shown at %.6f s", seconds);
+    }
 }
 
 bool DesktopHost::frameLimitReached() const {

@@ -127,7 +127,8 @@ private:
     bool forceRedraw = false;
     std::uint64_t presentedFrames = 0;
     std::uint64_t frames = 0;
-    std::uint64_t boundaries = 0;         // frames that read input first
+    std::uint64_t boundaries = 0; // frames that read input first
+    bool firstFrameShown = false;
     std::uint64_t framesSleptThrough = 0; // quiet frames stepped after a sleep
 
     // The frame clock, in performance-counter ticks.

@@ -22,6 +22,8 @@ packages=(
     desktop-file-utils
     # a display for window runs and screenshots on machines without one
     xvfb xauth
+    # mouse input for the measurements of tools/perf
+    xdotool
 )
 
 missing=()
