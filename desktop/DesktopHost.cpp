@@ -365,7 +365,11 @@ void DesktopHost::waitForNextFrame() {
 
 void DesktopHost::startWaking() {
     if (window) {
+        // Any type the event handler ignores will do when none is left to register.
         wakeEventType = SDL_RegisterEvents(1);
+        if (wakeEventType == static_cast<Uint32>(-1)) {
+            wakeEventType = SDL_USEREVENT;
+        }
     }
     // SDL's queue is thread-safe; headless there is no queue, so a condition variable stands in.
     const Uint32 eventType = wakeEventType;
