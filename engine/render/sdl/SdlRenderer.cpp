@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 // Matches the software renderer's surface, so its blits need no format conversion; the OpenGL
 // renderer takes it natively as well.
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr int kUploadBandBytes = 256 * 1024;
 
 SDL_Texture* asTexture(void* handle) {
     return static_cast<SDL_Texture*>(handle);
@@ -159,12 +161,19 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
     if (!t) {
         return nullptr;
     }
-    std::vector<std::uint8_t> converted(image.pixels.size());
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), w * 4, kTextureFormat,
-                          converted.data(), w * 4) != 0 ||
-        SDL_UpdateTexture(t, nullptr, converted.data(), w * 4) != 0) {
-        SDL_DestroyTexture(t);
-        return nullptr;
+    // Converted a band of rows at a time: no second copy of a whole atlas, even for a moment.
+    const int bandRows = std::max(1, std::min(h, kUploadBandBytes / (w * 4)));
+    std::vector<std::uint8_t> converted(static_cast<std::size_t>(bandRows) * w * 4);
+    for (int top = 0; top < h; top += bandRows) {
+        const int rows = std::min(bandRows, h - top);
+        const SDL_Rect band{0, top, w, rows};
+        if (SDL_ConvertPixels(w, rows, SDL_PIXELFORMAT_RGBA32,
+                              image.pixels.data() + static_cast<std::size_t>(top) * w * 4, w * 4,
+                              kTextureFormat, converted.data(), w * 4) != 0 ||
+            SDL_UpdateTexture(t, &band, converted.data(), w * 4) != 0) {
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, texture.isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

@@ -73,5 +73,37 @@ TEST_F(RendererTest, DirectorFramesEachDrawingWithTheViewsFitting) {
     director->setRenderer(nullptr);
 }
 
+// A tall picture goes up in bands of rows; every row lands where it belongs, across the seams.
+class TallPictureTest : public PixelTest {};
+
+TEST_P(TallPictureTest, EveryRowLandsInPlaceAcrossTheUploadBands) {
+    constexpr int kTall = 1400; // several bands of a 200-pixel-wide picture
+    auto rowColor = [](int row) {
+        return Color4B{static_cast<std::uint8_t>((row * 37) & 255),
+                       static_cast<std::uint8_t>((row / 256) * 40), 50, 255};
+    };
+    Image picture(kWidth, kTall);
+    for (int row = 0; row < kTall; ++row) {
+        picture.fillRect(0, row, kWidth, 1, rowColor(row));
+    }
+    Texture2D* texture = Texture2D::createWithImage(std::move(picture));
+    ASSERT_NE(texture, nullptr);
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    RefPtr<Sprite> keep = sprite;
+    sprite->setAnchorPoint({0, 0});
+    // Picture rows first..first+199 fill the frame, top row first.
+    for (int first = 0; first < kTall; first += kHeight) {
+        sprite->setPosition(0, static_cast<float>(first + kHeight - kTall));
+        const Image frame = drawFrame(sprite);
+        for (int row = first; row < first + kHeight; ++row) {
+            ASSERT_TRUE(colorNear(frame.pixelAt(kWidth / 2, row - first), rowColor(row)))
+                << "picture row " << row;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TallPictureTest,
+                         testing::Values(Backend::Software, Backend::Window), backendName);
+
 } // namespace
 } // namespace render_test
