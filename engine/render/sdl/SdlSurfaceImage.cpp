@@ -10,6 +10,17 @@ Image takeSurfaceImage(SDL_Surface* surface) {
     if (!surface) {
         return Image();
     }
+    // Straight into the image where SDL can convert the pixels as they are: no second copy of
+    // the whole picture on the way. Palettes and RLE take the surface conversion below.
+    if (!SDL_ISPIXELFORMAT_INDEXED(surface->format->format) && !SDL_MUSTLOCK(surface)) {
+        Image image(surface->w, surface->h);
+        const bool converted =
+            SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                              surface->pitch, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                              surface->w * 4) == 0;
+        SDL_FreeSurface(surface);
+        return converted ? image : Image();
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     if (!rgba) {
