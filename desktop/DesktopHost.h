@@ -35,6 +35,13 @@ namespace desktop {
 // plus after expose and resize). Window frames are paced to 60 a second with SDL_Delay; headless
 // runs with an end (--frames or a script) go as fast as they can.
 //
+// A paced run sleeps while nothing moves: when the director says the next frames would do
+// nothing (Director::getQuietFrames) and no bot, script or held button needs every boundary, the
+// host waits for the first frame with work, an input event or a post from another thread, then
+// steps every frame whose time came, each of exactly 1/60 s, before it reads input again. Game
+// time therefore advances by the same frames as when every frame ran on time; only the frames
+// slept through have no boundary of their own (no frame hook, no input read).
+//
 // With --autoplay the player bot touches the screen at every frame boundary, after the script;
 // a headless run then ends when the bot is done and draws only the frames that are saved, and
 // the bot's closing line is the last thing the run prints (on stdout).
@@ -60,6 +67,7 @@ public:
     SDL_Window* getWindow() const { return window; }
     // Called at every frame boundary of `run`, before the window's events are polled, so that
     // events it pushes into SDL's queue are handled in that same frame, as a mouse's would be.
+    // Frames slept through have no boundary.
     void setFrameHook(std::function<void()> hook) { frameHook = std::move(hook); }
 
     // The play script's finger, surface and lifecycle; also used for the mouse and window.
