@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 
 namespace desktop {
 namespace {
@@ -338,6 +339,12 @@ void DesktopHost::waitForNextFrame() {
     const unsigned quiet =
         maySleep() ? director->getQuietFrames(kFrameSeconds, kMaxQuietFrames) : 0;
     if (quiet > 0) {
+        if (director->getDrawnFrames() != drawnAtTrim) {
+            // Drawing leaves freed blocks in the heap, kept for reuse while frames follow one
+            // another; before a sleep they go back to the system.
+            drawnAtTrim = director->getDrawnFrames();
+            malloc_trim(0);
+        }
         // Asleep until the first frame with work is due, or input (or work from another thread)
         // arrives. The frames whose time came meanwhile then run one after the other: each is a
         // whole 1/60 s, so timers fire at the same game times as when every frame ran on time.

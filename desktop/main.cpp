@@ -13,9 +13,12 @@
 
 int main(int argc, char** argv) {
     // Pictures pass through temporaries of megabytes while they are decoded and uploaded. With
-    // glibc's sliding threshold their freed blocks stay in the heap for the whole run; a fixed
-    // one gives every such block a mapping of its own, which goes back to the system when freed.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // glibc's sliding thresholds such blocks, once freed, stay in the heap for the whole run. Fixed
+    // ones give a block above 8 MB (an atlas) a mapping of its own, returned when it is freed,
+    // and keep smaller freed blocks at the heap's top for the frames that allocate them again;
+    // the host trims the heap before it sleeps.
+    mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     desktop::ParsedOptions parsed =
