@@ -258,9 +258,11 @@ void DesktopHost::startJava() {
 }
 
 void DesktopHost::runFrames() {
-    // A run with an end goes as fast as it can when nobody watches; a window, or a headless run
-    // that lasts until it is stopped, keeps to 60 frames a second and sleeps while nothing moves.
-    const bool paced = window || (!options.frames && script.isEmpty() && !autoPlayer);
+    // A run with an end goes as fast as it can when nobody watches; a window (unless asked to
+    // step as fast as it draws), or a headless run that lasts until it is stopped, keeps to 60
+    // frames a second and sleeps while nothing moves.
+    const bool paced =
+        window ? options.realTime : !options.frames && script.isEmpty() && !autoPlayer;
     const bool endsWithScript = !window && !options.frames && !script.isEmpty();
     const bool endsWithBot = !window && autoPlayer;
     if (drawOnDemand) {

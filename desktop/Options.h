@@ -31,6 +31,9 @@ struct Options {
     std::optional<std::uint32_t> seed;
     // The engine demo in place of the table.
     bool showcase = false;
+    // A window keeps to 60 frames a second, as a player sees it. Off, it steps its frames as fast
+    // as they are drawn, for tests that drive a window with made-up input (no command-line form).
+    bool realTime = true;
 };
 
 // The outcome of reading a command line.

@@ -152,6 +152,8 @@ protected:
         options.height = kHeight;
         options.dataDirectory = scratch.path();
         options.seed = seed;
+        // The frames follow each other as fast as they are drawn: the input is made up anyway.
+        options.realTime = false;
         desktop::TableApp app(seed);
         desktop::DesktopHost runningHost(options, {});
         host = &runningHost;
