@@ -78,7 +78,9 @@ void Director::mainLoop(float dt) {
         setNextScene();
     }
     if (renderer && needsRedraw()) {
-        drawScene();
+        drawDamage();
+    } else if (!renderer) {
+        pendingDamage.clear(); // nothing is drawn; the next renderer starts with a whole frame
     }
     ++totalFrames;
     AutoreleasePool::getInstance().clear();
@@ -150,6 +152,7 @@ void Director::setOpenGLView(GLView* newView) {
     view = newView;
     // A new surface starts blank: the next frame must draw whatever the serial says.
     drawnChangeSerial = 0;
+    wholeRedrawPending = true;
 }
 
 Size Director::getVisibleSize() const {
@@ -186,37 +189,76 @@ unsigned Director::getQuietFrames(float dt, unsigned limit) const {
 }
 
 bool Director::needsRedraw() const {
-    return sceneSwitched || Node::getChangeSerial() != drawnChangeSerial;
+    return sceneSwitched || Node::getChangeSerial() != drawnChangeSerial || !pendingDamage.empty();
+}
+
+void Director::addDamage(const PixelRect& pixels) {
+    pendingDamage.add(pixels);
 }
 
 void Director::drawScene() {
-    beginRendererFrame();
+    drawFrame(true);
+}
+
+void Director::drawDamage() {
+    drawFrame(false);
+}
+
+void Director::drawFrame(bool whole) {
+    if (!renderer) {
+        // Logic runs: the walk still happens (nodes keep their order), nothing is drawn.
+        if (runningScene) {
+            runningScene->visit(nullptr, AffineTransform::identity());
+        }
+        pendingDamage.clear();
+        drawnChangeSerial = Node::getChangeSerial();
+        sceneSwitched = false;
+        ++drawnFrames;
+        return;
+    }
+    const bool remapped = applyViewMapping();
+    DamageRegion damage = std::exchange(pendingDamage, DamageRegion());
+    whole = whole || !partialRedraw || remapped || sceneSwitched || wholeRedrawPending ||
+            renderer != drawnRenderer || !renderer->keepsPicture();
+    // Measured even for a whole frame: the nodes' bounds and the shadow layers' plans are kept.
+    if (runningScene) {
+        renderer->beginMeasure(damage, whole);
+        runningScene->visit(renderer, AffineTransform::identity());
+        renderer->endMeasure();
+    }
+    if (!whole) {
+        damage.simplify(renderer->getOutputRect());
+    }
+    if (!whole && damage.empty()) {
+        drawnChangeSerial = Node::getChangeSerial();
+        return;
+    }
+    renderer->beginFrame(Color4B::BLACK, whole ? DamageRegion() : damage);
     if (runningScene) {
         runningScene->visit(renderer, AffineTransform::identity());
     }
-    endRendererFrame();
+    renderer->endFrame();
     // Read after the visit: bookkeeping done while drawing is part of this picture.
     drawnChangeSerial = Node::getChangeSerial();
     sceneSwitched = false;
+    wholeRedrawPending = false;
+    drawnRenderer = renderer;
     ++drawnFrames;
 }
 
-void Director::beginRendererFrame() {
-    if (!renderer) {
-        return;
-    }
+bool Director::applyViewMapping() {
     // The view's fitting, read every frame: the host may have resized the frame since.
     if (view && view->getScaleX() > 0 && view->getScaleY() > 0) {
         renderer->setViewScale(view->getScaleX(), view->getScaleY());
         renderer->setViewOrigin(view->getViewPortRect().origin);
     }
-    renderer->beginFrame(Color4B::BLACK);
-}
-
-void Director::endRendererFrame() {
-    if (renderer) {
-        renderer->endFrame();
-    }
+    const bool changed = renderer->getViewScaleX() != drawnScaleX ||
+                         renderer->getViewScaleY() != drawnScaleY ||
+                         renderer->getViewOrigin() != drawnOrigin;
+    drawnScaleX = renderer->getViewScaleX();
+    drawnScaleY = renderer->getViewScaleY();
+    drawnOrigin = renderer->getViewOrigin();
+    return changed;
 }
 
 } // namespace engine

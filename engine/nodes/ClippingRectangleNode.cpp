@@ -25,7 +25,7 @@ void ClippingRectangleNode::setClippingRegion(const Rect& region) {
     if (region != clippingRegion) {
         clippingRegion = region;
         if (isRunning()) {
-            markChanged();
+            noteVisibleChange();
         }
     }
 }
@@ -34,7 +34,7 @@ void ClippingRectangleNode::setClippingEnabled(bool enabled) {
     if (enabled != clippingEnabled) {
         clippingEnabled = enabled;
         if (isRunning()) {
-            markChanged();
+            noteVisibleChange();
         }
     }
 }

@@ -213,7 +213,7 @@ void Label::updateLayout() {
 void Label::markTextureDirty() {
     textureDirty = true;
     if (isRunning()) {
-        markChanged();
+        noteVisibleChange();
     }
 }
 

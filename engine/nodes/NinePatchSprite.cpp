@@ -129,7 +129,7 @@ void NinePatchSprite::setCenterRect(const Rect& center) {
     }
     centerRect = clamped;
     if (isRunning()) {
-        markChanged();
+        noteVisibleChange();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/app/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/Renderer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -87,12 +88,13 @@ bool Node::init() {
 }
 
 void Node::noteVisibleChange() {
+    lookChanged = true;
     if (running) {
-        markChanged();
+        bumpChangeSerial();
     }
 }
 
-void Node::markChanged() {
+void Node::bumpChangeSerial() {
     changeSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -359,7 +361,11 @@ void Node::addChild(Node* child, int localZOrder) {
     insertChild(child, localZOrder);
     child->updateDisplayedOpacity(child->parentDisplayedOpacity());
     child->updateDisplayedColor(child->parentDisplayedColor());
-    noteVisibleChange();
+    // The newcomer's place is damaged at the next measure; its parent's other children are not.
+    child->lookChanged = true;
+    if (running) {
+        bumpChangeSerial();
+    }
     if (running) {
         child->onEnter();
         if (enterTransitionFinished && child->parent == this) {
@@ -387,6 +393,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     const RefPtr<Node> keep(child); // alive through its own exit and cleanup
+    const bool onStage = running;
     if (running) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -406,8 +413,15 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     child->parent = nullptr;
     child->updateDisplayedOpacity(255);
     child->updateDisplayedColor(Color3B::WHITE);
+    // Where it was drawn shows what lies under it from the next frame on.
+    if (onStage) {
+        Director::getInstance()->addDamage(child->drawnBounds);
+        bumpChangeSerial();
+    }
+    child->drawnBounds = {};
+    child->drawnOwnBounds = {};
+    child->lookChanged = true;
     child->release();
-    noteVisibleChange();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -554,6 +568,10 @@ void Node::cleanup() {
 // ---- Drawing
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (renderer && renderer->getScreenMeasure()) {
+        measureVisit(*renderer, parentTransform);
+        return;
+    }
     if (!visible) {
         return;
     }
@@ -567,6 +585,51 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     for (; i < children.size(); ++i) {
         children[i]->visit(renderer, modelView);
     }
+}
+
+void Node::measureVisit(Renderer& renderer, const AffineTransform& parentTransform) {
+    Renderer::Measure& measure = *renderer.getScreenMeasure();
+    const bool changed = lookChanged || measure.inheritedChange;
+    lookChanged = false;
+    PixelRect subtree;
+    PixelRect own;
+    if (visible) {
+        PixelRect* outerBox = measure.box;
+        const bool outerInherited = measure.inheritedChange;
+        measure.inheritedChange = changed;
+        const AffineTransform modelView = parentTransform * getNodeToParentTransform();
+        sortAllChildren();
+        measure.box = &subtree;
+        std::size_t i = 0;
+        for (; i < children.size() && children[i]->localZOrder < 0; ++i) {
+            children[i]->visit(&renderer, modelView);
+        }
+        measure.box = &own;
+        draw(&renderer, modelView);
+        measure.box = &subtree;
+        for (; i < children.size(); ++i) {
+            children[i]->visit(&renderer, modelView);
+        }
+        subtree = subtree.united(own);
+        measure.box = outerBox;
+        measure.inheritedChange = outerInherited;
+        if (outerBox) {
+            *outerBox = outerBox->united(subtree);
+        }
+    }
+    // A node that moved without being told (nothing should) still gets its own draws redrawn.
+    if (changed || !visible || own != drawnOwnBounds) {
+        const PixelRect before = changed || !visible ? drawnBounds : drawnOwnBounds;
+        const PixelRect after = changed || !visible ? subtree : own;
+        if (!before.empty() || !after.empty()) {
+            measure.damage->add(before);
+            measure.damage->add(after);
+            passDamage = before.united(after);
+            damageSerial = measure.serial;
+        }
+    }
+    drawnBounds = subtree;
+    drawnOwnBounds = own;
 }
 
 void Node::coverVisibleArea() {

@@ -243,7 +243,7 @@ void ParticleSystem::resetSystem() {
     elapsed = 0;
     emitCounter = 0;
     if (!particles.empty() && isRunning()) {
-        markChanged();
+        noteVisibleChange();
     }
     particles.clear();
 }
@@ -337,7 +337,7 @@ void ParticleSystem::update(float dt) {
     }
 
     if ((hadParticles || !particles.empty()) && isRunning()) {
-        markChanged();
+        noteVisibleChange();
     }
     if (!active && particles.empty()) {
         finish();

@@ -93,8 +93,13 @@ void RenderTexture::end() {
         return; // begin had no renderer: nothing was opened
     }
     activeRenderer->endRenderTarget();
+    // A pass inside a drawn frame was measured before it (the frame already redraws this
+    // picture); any other pass changes the picture shown from the next frame on.
+    const bool measured = activeRenderer->isInFrame();
     activeRenderer = nullptr;
-    markChanged();
+    if (!measured) {
+        noteVisibleChange();
+    }
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {

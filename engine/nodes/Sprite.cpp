@@ -124,7 +124,7 @@ void Sprite::replaceFrame(SpriteFrame* newFrame) {
 
 void Sprite::noteChange() {
     if (isRunning()) {
-        markChanged();
+        noteVisibleChange();
     }
 }
 

@@ -8,6 +8,25 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+// The device pixels a batch of vertices can touch, with a pixel to spare for filtering.
+template <typename Vertex>
+PixelRect boxOf(const Vertex* vertices, std::size_t count) {
+    if (count == 0) {
+        return {};
+    }
+    float x0 = vertices[0].x, x1 = vertices[0].x, y0 = vertices[0].y, y1 = vertices[0].y;
+    for (std::size_t i = 1; i < count; ++i) {
+        x0 = std::min(x0, vertices[i].x);
+        x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y);
+        y1 = std::max(y1, vertices[i].y);
+    }
+    return PixelRect::enclosing(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+}
+
+} // namespace
 
 Renderer::~Renderer() {
     // A back end that forgot releaseAllTextures leaves its textures pointing at a dead renderer.
@@ -15,7 +34,12 @@ Renderer::~Renderer() {
 }
 
 void Renderer::beginFrame(const Color4B& clearColor) {
+    beginFrame(clearColor, DamageRegion());
+}
+
+void Renderer::beginFrame(const Color4B& clearColor, const DamageRegion& damage) {
     assert(!inFrame && "Renderer: beginFrame inside a frame");
+    assert(!measuring && "Renderer: beginFrame inside a measuring pass");
     assert(targets.size() == 1 && "Renderer: beginFrame with a render target open");
     while (targets.size() > 1) {
         endRenderTarget();
@@ -24,9 +48,136 @@ void Renderer::beginFrame(const Color4B& clearColor) {
     drawCalls = 0;
     outputSizeKnown = false;
     targets[0].scissors.clear();
+    targets[0].clipped = false;
+    targets[0].clipEmpty = false;
     bindTarget(nullptr);
     applyClip(nullptr);
-    clearTarget(clearColor);
+    frameDamage = damage.rects();
+    if (frameDamage.empty()) {
+        clearTarget(clearColor);
+        return;
+    }
+    for (const PixelRect& part : frameDamage) {
+        clearArea(part, clearColor);
+    }
+}
+
+PixelRect Renderer::getOutputRect() const {
+    const Size size = getOutputSize();
+    return {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)};
+}
+
+void Renderer::beginMeasure(DamageRegion& damage, bool wholeFrame) {
+    assert(!inFrame && !measuring && "Renderer: beginMeasure inside a frame or a pass");
+    while (targets.size() > 1) {
+        endRenderTarget();
+    }
+    measuring = true;
+    outputSizeKnown = false;
+    targets[0].scissors.clear();
+    targets[0].clipped = false;
+    targets[0].clipEmpty = false;
+    measure = Measure{&damage, nullptr, false, wholeFrame, measure.serial + 1};
+}
+
+void Renderer::endMeasure() {
+    assert(measuring && "Renderer: endMeasure without beginMeasure");
+    assert(targets.size() == 1 && targets[0].scissors.empty() &&
+           "Renderer: a target or a clip is still open at the end of a measuring pass");
+    while (targets.size() > 1) {
+        endRenderTarget();
+    }
+    targets[0].scissors.clear();
+    targets[0].clipped = false;
+    targets[0].clipEmpty = false;
+    // Work put off may put off more; it runs too, still while measuring.
+    for (std::size_t i = 0; i < afterMeasureWork.size(); ++i) {
+        const std::function<void()> work = std::move(afterMeasureWork[i]);
+        work();
+    }
+    afterMeasureWork.clear();
+    measuring = false;
+    measure.damage = nullptr;
+    measure.box = nullptr;
+    measure.inheritedChange = false;
+}
+
+void Renderer::afterMeasure(std::function<void()> work) {
+    assert(measuring && "Renderer: afterMeasure outside a measuring pass");
+    if (measuring && work) {
+        afterMeasureWork.push_back(std::move(work));
+    }
+}
+
+Renderer::Mapping Renderer::screenMapping() const {
+    if (!outputSizeKnown) {
+        cachedOutputSize = getOutputSize();
+        outputSizeKnown = true;
+    }
+    return {viewScaleX, viewScaleY, viewOrigin.x, viewOrigin.y, cachedOutputSize.height};
+}
+
+PixelRect Renderer::sceneToScreen(const Rect& sceneRect) const {
+    const Mapping m = screenMapping();
+    const Vec2 a = toDevice(m, Vec2(sceneRect.getMinX(), sceneRect.getMaxY()));
+    const Vec2 b = toDevice(m, Vec2(sceneRect.getMaxX(), sceneRect.getMinY()));
+    return PixelRect::enclosing(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                std::max(a.y, b.y));
+}
+
+Rect Renderer::screenToScene(const PixelRect& pixels) const {
+    const Mapping m = screenMapping();
+    const float x0 = (static_cast<float>(pixels.x) - m.originX) / m.scaleX;
+    const float x1 = (static_cast<float>(pixels.right()) - m.originX) / m.scaleX;
+    const float y0 = (m.height - static_cast<float>(pixels.bottom()) - m.originY) / m.scaleY;
+    const float y1 = (m.height - static_cast<float>(pixels.y) - m.originY) / m.scaleY;
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+template <typename Draw>
+void Renderer::issue(const PixelRect& box, Draw&& draw) {
+    const TargetState& top = targets.back();
+    const bool screen = targets.size() == 1;
+    if (measuring) {
+        if (screen && measure.box) {
+            *measure.box =
+                measure.box->united(top.clipped ? box.intersection(top.deviceClip) : box);
+        }
+        return;
+    }
+    if (!screen || frameDamage.empty()) {
+        draw();
+        ++drawCalls;
+        return;
+    }
+    bool sent = false;
+    for (const PixelRect& part : frameDamage) {
+        const PixelRect clip = top.clipped ? part.intersection(top.deviceClip) : part;
+        if (!clip.intersects(box)) {
+            continue;
+        }
+        const DeviceRect device{static_cast<float>(clip.x), static_cast<float>(clip.y),
+                                static_cast<float>(clip.w), static_cast<float>(clip.h)};
+        applyClip(&device);
+        draw();
+        ++drawCalls;
+        sent = true;
+    }
+    if (sent) {
+        restoreClip();
+    }
+}
+
+void Renderer::restoreClip() {
+    const TargetState& top = targets.back();
+    if (!top.clipped) {
+        applyClip(nullptr);
+        return;
+    }
+    const DeviceRect device{
+        static_cast<float>(top.deviceClip.x), static_cast<float>(top.deviceClip.y),
+        static_cast<float>(top.deviceClip.w), static_cast<float>(top.deviceClip.h)};
+    applyClip(&device);
 }
 
 void Renderer::endFrame() {
@@ -70,11 +221,7 @@ Renderer::Mapping Renderer::currentMapping() const {
     if (top.texture) {
         return {1, 1, 0, 0, static_cast<float>(top.texture->getPixelsHigh())};
     }
-    if (!outputSizeKnown) {
-        cachedOutputSize = getOutputSize();
-        outputSizeKnown = true;
-    }
-    return {viewScaleX, viewScaleY, viewOrigin.x, viewOrigin.y, cachedOutputSize.height};
+    return screenMapping();
 }
 
 bool Renderer::canDraw() const {
@@ -144,8 +291,8 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
     if (source.size.width <= 0 || source.size.height <= 0) {
         return;
     }
-    void* handle = handleFor(*quad.texture);
-    if (!handle) {
+    void* handle = measuring ? nullptr : handleFor(*quad.texture);
+    if (!handle && !measuring) {
         return;
     }
     const Mapping m = currentMapping();
@@ -177,11 +324,19 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
             return;
         }
         const Vec2 centre = toDevice(m, t.apply(Vec2(dst.getMidX(), dst.getMidY())));
-        copyQuad(handle, source, DeviceRect{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h},
-                 scaleU < 0, scaleV < 0, transposed, quad.color, quad.blend,
-                 quad.texture->isOpaque() && quad.color.a == 255 &&
-                     quad.blend == BlendMode::Normal);
-        ++drawCalls;
+        const DeviceRect device{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+        // A quarter-turned picture covers the rectangle turned about its centre.
+        const float reach = (transposed ? std::max(w, h) : 0) * 0.5f;
+        const float halfW = std::max(w * 0.5f, reach) + 1;
+        const float halfH = std::max(h * 0.5f, reach) + 1;
+        issue(PixelRect::enclosing(centre.x - halfW, centre.y - halfH, centre.x + halfW,
+                                   centre.y + halfH),
+              [&] {
+                  copyQuad(handle, source, device, scaleU < 0, scaleV < 0, transposed, quad.color,
+                           quad.blend,
+                           quad.texture->isOpaque() && quad.color.a == 255 &&
+                               quad.blend == BlendMode::Normal);
+              });
         return;
     }
 
@@ -206,8 +361,7 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
         vertices[i] = {p.x, p.y, quad.color, uv[i].x, uv[i].y};
     }
     static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
-    drawMesh(handle, vertices, 4, indices, 6, quad.blend);
-    ++drawCalls;
+    issue(boxOf(vertices, 4), [&] { drawMesh(handle, vertices, 4, indices, 6, quad.blend); });
 }
 
 void Renderer::drawColorQuad(const Rect& destination, const AffineTransform& transform,
@@ -236,16 +390,15 @@ void Renderer::drawColorQuad(const Rect& destination, const AffineTransform& tra
     const DeviceVertex& a = vertices[0];
     const DeviceVertex& b = vertices[1];
     const DeviceVertex& c = vertices[2];
+    const PixelRect box = PixelRect::enclosing(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
     if ((same(a.y, b.y) && same(b.x, c.x)) || (same(a.x, b.x) && same(b.y, c.y))) {
         if (x1 - x0 > 0 && y1 - y0 > 0) {
-            fillQuad(DeviceRect{x0, y0, x1 - x0, y1 - y0}, color, blend);
-            ++drawCalls;
+            issue(box, [&] { fillQuad(DeviceRect{x0, y0, x1 - x0, y1 - y0}, color, blend); });
         }
         return;
     }
     static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
-    drawMesh(nullptr, vertices, 4, indices, 6, blend);
-    ++drawCalls;
+    issue(box, [&] { drawMesh(nullptr, vertices, 4, indices, 6, blend); });
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
@@ -262,7 +415,7 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, std::si
         }
     }
     void* handle = nullptr;
-    if (texture) {
+    if (texture && !measuring) {
         handle = handleFor(*texture);
         if (!handle) {
             return;
@@ -276,9 +429,10 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, std::si
                           std::clamp(vertices[i].texCoord.x, 0.0f, 1.0f),
                           std::clamp(vertices[i].texCoord.y, 0.0f, 1.0f)};
     }
-    drawMesh(handle, meshScratch.data(), static_cast<int>(vertexCount), indices,
-             static_cast<int>(indexCount - indexCount % 3), blend);
-    ++drawCalls;
+    issue(boxOf(meshScratch.data(), vertexCount), [&] {
+        drawMesh(handle, meshScratch.data(), static_cast<int>(vertexCount), indices,
+                 static_cast<int>(indexCount - indexCount % 3), blend);
+    });
 }
 
 void Renderer::pushScissor(const Rect& sceneRect) {
@@ -312,11 +466,43 @@ Rect Renderer::getScissorRect() const {
     return top.scissors.empty() ? Rect() : top.scissors.back();
 }
 
+void Renderer::clear(const Color4B& color) {
+    const TargetState& top = targets.back();
+    if (!canDraw()) {
+        return;
+    }
+    PixelRect area;
+    if (top.clipped) {
+        area = top.deviceClip;
+    } else if (top.texture) {
+        area = {0, 0, top.texture->getPixelsWide(), top.texture->getPixelsHigh()};
+    } else {
+        area = getOutputRect();
+    }
+    if (measuring) {
+        issue(area, [] {});
+        return;
+    }
+    // The device clear ignores the clip, so a partial frame clears only what it redraws.
+    if (targets.size() == 1 && !frameDamage.empty()) {
+        for (const PixelRect& part : frameDamage) {
+            if (const PixelRect inside = part.intersection(area); !inside.empty()) {
+                clearArea(inside, color);
+            }
+        }
+        return;
+    }
+    clearArea(area, color);
+}
+
 void Renderer::reapplyClip() {
     TargetState& top = targets.back();
     top.clipEmpty = false;
+    top.clipped = false;
     if (top.scissors.empty() || !top.usable) {
-        applyClip(nullptr);
+        if (!measuring) {
+            applyClip(nullptr);
+        }
         return;
     }
     const Rect& r = top.scissors.back();
@@ -332,8 +518,13 @@ void Renderer::reapplyClip() {
         top.clipEmpty = true; // nothing is drawn while it is active (canDraw)
         return;
     }
-    const DeviceRect device{x0, y0, x1 - x0, y1 - y0};
-    applyClip(&device);
+    top.clipped = true;
+    top.deviceClip = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                      static_cast<int>(y1 - y0)};
+    if (!measuring) {
+        const DeviceRect device{x0, y0, x1 - x0, y1 - y0};
+        applyClip(&device);
+    }
 }
 
 void Renderer::beginRenderTarget(Texture2D* target) {
@@ -354,12 +545,12 @@ void Renderer::openTarget(Texture2D* target, const Color4B* clearColor) {
     if (target && target->isRenderTarget()) {
         target->retain();
         state.texture = target;
-        state.usable = handleFor(*target) != nullptr;
+        state.usable = measuring || handleFor(*target) != nullptr;
     } else {
         state.usable = false;
     }
     targets.push_back(state);
-    if (state.usable) {
+    if (state.usable && !measuring) {
         bindTarget(target->getBackendHandle());
         applyClip(nullptr);
         if (clearColor) {
@@ -376,7 +567,9 @@ void Renderer::endRenderTarget() {
     Texture2D* texture = targets.back().texture;
     targets.pop_back();
     const TargetState& outer = targets.back();
-    bindTarget(outer.texture ? outer.texture->getBackendHandle() : nullptr);
+    if (!measuring) {
+        bindTarget(outer.texture ? outer.texture->getBackendHandle() : nullptr);
+    }
     reapplyClip();
     if (texture) {
         texture->release();

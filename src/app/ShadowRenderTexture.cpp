@@ -1,7 +1,10 @@
 #include "app/ShadowRenderTexture.h"
 
+#include "engine/app/Director.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 
 #include <algorithm>
 #include <cassert>
@@ -57,7 +60,13 @@ void ShadowRenderTexture::addNode(engine::Node* node) {
     node->retain();
     nodes.push_back(node);
     // The set changed: the next frame must be drawn even if nothing else moved.
-    markChanged();
+    noteTrackedArea(node);
+}
+
+void ShadowRenderTexture::noteTrackedArea(const engine::Node* node) {
+    // A node not drawn yet is new on stage: its first measure reports where it is.
+    changedSinceLastPass.add(node->getDrawnBounds());
+    engine::Director::getInstance()->addDamage(node->getDrawnBounds());
 }
 
 void ShadowRenderTexture::deleteNode(engine::Node* node) {
@@ -66,8 +75,8 @@ void ShadowRenderTexture::deleteNode(engine::Node* node) {
         return;
     }
     nodes.erase(it);
+    noteTrackedArea(node);
     node->release();
-    markChanged();
 }
 
 void ShadowRenderTexture::deleteAllNode() {
@@ -75,10 +84,10 @@ void ShadowRenderTexture::deleteAllNode() {
         return;
     }
     for (engine::Node* node : nodes) {
+        noteTrackedArea(node);
         node->release();
     }
     nodes.clear();
-    markChanged();
 }
 
 bool ShadowRenderTexture::checkShouldRedraw() const {
@@ -116,9 +125,29 @@ void ShadowRenderTexture::storeLastPositions() {
 
 void ShadowRenderTexture::visit(engine::Renderer* renderer,
                                 const engine::AffineTransform& parentTransform) {
+    if (renderer && renderer->getScreenMeasure()) {
+        if (isVisible()) {
+            renderTexture->setVisible(!nodes.empty());
+        }
+        // Hidden, it still gathers what changed, for the pass that showing it again brings.
+        renderer->afterMeasure([this, renderer] { planPass(*renderer); });
+        Node::visit(renderer, parentTransform);
+        return;
+    }
     if (!isVisible()) {
         return; // the positions stay old, so showing the layer again redraws it
     }
+    if (renderer && renderer->isInFrame() && passPlanned &&
+        plannedMeasure == renderer->getMeasureSerial()) {
+        runPlannedPass(*renderer, parentTransform);
+        Node::visit(renderer, parentTransform);
+        return;
+    }
+    runWholePass(renderer, parentTransform);
+}
+
+void ShadowRenderTexture::runWholePass(engine::Renderer* renderer,
+                                       const engine::AffineTransform& parentTransform) {
     renderTexture->setVisible(!nodes.empty());
     if (nodes.empty() || !checkShouldRedraw()) {
         Node::visit(renderer, parentTransform);
@@ -134,5 +163,75 @@ void ShadowRenderTexture::visit(engine::Renderer* renderer,
     }
     renderTexture->end();
     Node::visit(renderer, parentTransform);
+    if (renderer) {
+        changedSinceLastPass.clear();
+    }
+    storeLastPositions();
+}
+
+void ShadowRenderTexture::planPass(engine::Renderer& renderer) {
+    const std::uint64_t serial = renderer.getMeasureSerial();
+    for (const engine::Node* node : nodes) {
+        changedSinceLastPass.add(node->getDamageInPass(serial));
+    }
+    plannedMeasure = serial;
+    passPlanned = false;
+    plannedParts.clear();
+    if (!isVisible() || nodes.empty() || !checkShouldRedraw()) {
+        return;
+    }
+    passPlanned = true;
+    engine::Texture2D* texture = renderTexture->getTexture();
+    const engine::Rect whole(engine::Vec2(), texture->getContentSize());
+    engine::Renderer::Measure* measure = renderer.getScreenMeasure();
+    if (texture->getBackendOwner() != &renderer || (measure && measure->wholeFrame)) {
+        // A texture new to this renderer starts transparent, and a whole frame draws everything
+        // afresh: all of it is drawn.
+        plannedParts.push_back(whole);
+    } else {
+        for (const engine::PixelRect& part : changedSinceLastPass.rects()) {
+            // A texel more all round: the shown shadow filters across texel edges.
+            const engine::Rect scene = renderer.screenToScene(part);
+            const engine::Rect grown(scene.getMinX() - 1, scene.getMinY() - 1, scene.size.width + 2,
+                                     scene.size.height + 2);
+            if (const engine::Rect inside = grown.intersection(whole);
+                inside.size.width > 0 && inside.size.height > 0) {
+                plannedParts.push_back(inside);
+            }
+        }
+    }
+    // The shown picture changes under the redrawn parts, placed as the display sprite shows them.
+    engine::Sprite* shown = renderTexture->getSprite();
+    const engine::AffineTransform toWorld =
+        renderTexture->getNodeToWorldTransform() * shown->getNodeToParentTransform();
+    for (const engine::Rect& part : plannedParts) {
+        const engine::PixelRect pixels = renderer.sceneToScreen(toWorld.apply(part));
+        if (measure && measure->damage && renderTexture->isVisible()) {
+            measure->damage->add({pixels.x - 1, pixels.y - 1, pixels.w + 2, pixels.h + 2});
+        }
+    }
+}
+
+void ShadowRenderTexture::runPlannedPass(engine::Renderer& renderer,
+                                         const engine::AffineTransform& parentTransform) {
+    passPlanned = false;
+    if (plannedParts.empty()) {
+        storeLastPositions(); // due, but no tracked node changed where it shows
+        return;
+    }
+    renderer.beginRenderTarget(renderTexture->getTexture());
+    for (const engine::Rect& part : plannedParts) {
+        renderer.pushScissor(part);
+        renderer.clear(engine::Color4B::TRANSPARENT);
+        for (engine::Node* node : nodes) {
+            if (node->isRunning()) {
+                node->visit(&renderer, parentTransform);
+            }
+        }
+        renderer.popScissor();
+    }
+    renderer.endRenderTarget();
+    plannedParts.clear();
+    changedSinceLastPass.clear();
     storeLastPositions();
 }

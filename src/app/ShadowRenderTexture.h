@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/nodes/Node.h"
+#include "engine/render/DamageRegion.h"
 
 #include <vector>
 
@@ -19,6 +20,11 @@ class RenderTexture;
 // action ended since the last pass), or the set changed; otherwise the previous picture is shown
 // again. A node that only turns, scales or changes its picture without moving or an action keeps
 // its old shadow until something else triggers a redraw.
+//
+// In frames driven by damage the pass redraws only the parts of the texture where a tracked node
+// changed since the last pass (gathered from the director's measuring pass, frame by frame, so
+// the picture is the one a whole pass would make), and damages the screen under those parts of
+// the shown shadow. A visit outside such a frame redraws the whole texture.
 class ShadowRenderTexture : public engine::Node {
 public:
     // Null on failure. The texture is width x height pixels, both truncated to integers.
@@ -50,8 +56,24 @@ protected:
     ShadowRenderTexture() = default;
 
 private:
+    // After the director's measure: gathers where tracked nodes changed and, when a pass is due,
+    // plans it and damages the screen under the shadow's changed parts.
+    void planPass(engine::Renderer& renderer);
+    void runPlannedPass(engine::Renderer& renderer, const engine::AffineTransform& parentTransform);
+    void runWholePass(engine::Renderer* renderer, const engine::AffineTransform& parentTransform);
+    // Screen pixels where a tracked node was drawn (a node joining or leaving the set).
+    void noteTrackedArea(const engine::Node* node);
+
     engine::RenderTexture* renderTexture = nullptr; // a child, retained by the scene graph
     std::vector<engine::Node*> nodes;               // one reference each, at most once each
     std::vector<engine::Vec2> lastPositions;        // of `nodes`, in order, at the last redraw
     bool actionsRunningAtLastRedraw = false;
+
+    // Screen pixels under tracked nodes that changed since the last pass.
+    engine::DamageRegion changedSinceLastPass;
+    // The pass planned by the last measure: its serial, and the texture parts to redraw (scene
+    // units, which are texels); no parts when no pass is due.
+    std::uint64_t plannedMeasure = 0;
+    bool passPlanned = false;
+    std::vector<engine::Rect> plannedParts;
 };

@@ -67,22 +67,32 @@ SDL_Rect toTexelRect(const Rect& r) {
 
 } // namespace
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, WindowBackend backend,
+                                                          bool vsync) {
     if (!window) {
         logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: no window");
         return nullptr;
     }
-    const Uint32 extra = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | extra);
-    if (!renderer) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | extra);
+    SDL_Renderer* renderer = nullptr;
+    if (backend == WindowBackend::Software) {
+        // The window's surface must be plain memory shown by the window system (X11 shared
+        // memory), not a texture of a GL renderer that SDL would otherwise slip in under it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else {
+        const Uint32 extra = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | extra);
+        if (!renderer) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | extra);
+        }
     }
     if (!renderer) {
         logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot render to the window: %s",
                  SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, window));
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
@@ -100,12 +110,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, nullptr));
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
     : renderer(renderer)
-    , surface(surface) {
+    , surface(surface)
+    , window(window) {
     SDL_RendererInfo info;
     software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
@@ -122,9 +133,25 @@ const char* SdlRenderer::getDriverName() const {
 }
 
 void SdlRenderer::present() {
-    if (!surface) {
-        SDL_RenderPresent(renderer);
+    if (!window) {
+        return;
     }
+    if (!software) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    // The frame's drawing is in the window's surface already (flushed at its end).
+    const std::vector<PixelRect>& damage = getFrameDamage();
+    if (damage.empty()) {
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
+    std::vector<SDL_Rect> rects;
+    rects.reserve(damage.size());
+    for (const PixelRect& part : damage) {
+        rects.push_back({part.x, part.y, part.w, part.h});
+    }
+    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }
 
 Size SdlRenderer::getOutputSize() const {
@@ -333,6 +360,13 @@ void SdlRenderer::fillQuad(const DeviceRect& rect, Color4B color, BlendMode blen
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     const SDL_FRect r = snapToPixels(rect);
     SDL_RenderFillRectF(renderer, &r);
+}
+
+void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRect(renderer, &r);
 }
 
 bool SdlRenderer::readTargetPixels(Image& out) {

@@ -88,7 +88,8 @@ TEST_P(ClippingPixelTest, ClipFollowsTheViewScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClippingPixelTest,
-                         testing::Values(Backend::Software, Backend::Window), backendName);
+                         testing::Values(Backend::Software, Backend::Window, Backend::WindowGl),
+                         backendName);
 
 } // namespace
 } // namespace render_test

@@ -36,14 +36,20 @@ namespace render_test {
 
 using namespace engine;
 
-enum class Backend { Software, Window };
+// Headless software; a window drawn in software into its surface (the default); a window on
+// SDL's GPU renderer (Mesa's OpenGL under Xvfb).
+enum class Backend { Software, Window, WindowGl };
 
 inline std::string backendName(const testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::Software ? "Software" : "Window";
+    return info.param == Backend::Software ? "Software"
+           : info.param == Backend::Window ? "Window"
+                                           : "WindowGl";
 }
 
 inline void PrintTo(Backend backend, std::ostream* out) {
-    *out << (backend == Backend::Software ? "software" : "window");
+    *out << (backend == Backend::Software ? "software"
+             : backend == Backend::Window ? "window"
+                                          : "window on the GPU renderer");
 }
 
 using test_support::colorNear;
@@ -116,7 +122,11 @@ public:
         }
         window = SDL_CreateWindow("render test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   kWidth, kHeight, 0);
-        renderer = window ? sdl::SdlRenderer::createForWindow(window) : nullptr;
+        renderer = window ? sdl::SdlRenderer::createForWindow(
+                                window, backend == Backend::Window
+                                            ? sdl::SdlRenderer::WindowBackend::Software
+                                            : sdl::SdlRenderer::WindowBackend::Gpu)
+                          : nullptr;
         return renderer != nullptr;
     }
 

@@ -61,7 +61,8 @@ TEST_P(RenderTexturePixelTest, TintedDisplaySpriteCastsAnOffsetShadow) {
     renderer->popScissor();
     renderer->endFrame();
     const Image frame = renderer->readPixels();
-    EXPECT_GT(Node::getChangeSerial(), serialBefore);
+    // A pass inside a frame is drawn with that frame: it asks for no frame after it.
+    EXPECT_EQ(Node::getChangeSerial(), serialBefore);
 
     // White under 70/255 of black.
     const Color4B shade{185, 185, 185, 255};
@@ -136,7 +137,8 @@ TEST_P(RenderTexturePixelTest, FirstShownInsideAClipLeavesTheClipInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderTexturePixelTest,
-                         testing::Values(Backend::Software, Backend::Window), backendName);
+                         testing::Values(Backend::Software, Backend::Window, Backend::WindowGl),
+                         backendName);
 
 } // namespace
 } // namespace render_test

@@ -98,12 +98,14 @@ const OrientationCase kOrientationCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpriteOrientationTest,
-                         testing::Combine(testing::Values(Backend::Software, Backend::Window),
+                         testing::Combine(testing::Values(Backend::Software, Backend::Window,
+                                                          Backend::WindowGl),
                                           testing::ValuesIn(kOrientationCases)),
                          [](const testing::TestParamInfo<SpriteOrientationTest::ParamType>& info) {
-                             return std::string(std::get<0>(info.param) == Backend::Software
-                                                    ? "Software_"
-                                                    : "Window_") +
+                             const Backend backend = std::get<0>(info.param);
+                             return std::string(backend == Backend::Software ? "Software_"
+                                                : backend == Backend::Window ? "Window_"
+                                                                             : "WindowGl_") +
                                     std::get<1>(info.param).name;
                          });
 
@@ -213,7 +215,8 @@ TEST_P(SpritePixelTest, TexturelessSpriteWithARectIsAColourBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SpritePixelTest,
-                         testing::Values(Backend::Software, Backend::Window), backendName);
+                         testing::Values(Backend::Software, Backend::Window, Backend::WindowGl),
+                         backendName);
 
 // Missing pictures never crash and never draw: the sprite is made, says so once, and keeps the
 // size it was given.

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/DamageRegion.h"
 
 #include <cstdint>
 
@@ -25,6 +26,12 @@ class Scheduler;
 // shows from the next frame on; then the scene is drawn through the renderer, if one is set and
 // the picture changed since the last drawing (`needsRedraw`); then the autorelease pool is
 // drained. While paused, work posted from other threads still runs at the start of each frame.
+//
+// Drawing is driven by damage: a measuring pass over the scene collects the screen rectangles
+// that changed (see Node, "Change tracking"), and the frame redraws and leaves for presenting
+// only those, merged into a few; a frame whose changes damage nothing draws nothing. The whole
+// screen is drawn after a scene switch, on a new view, renderer or view mapping, on a renderer
+// that does not keep its picture between frames, and by `drawScene`.
 class Director {
 public:
     static Director* getInstance();
@@ -76,8 +83,17 @@ public:
     // Whether the next draw would differ from the last frame drawn: a node changed since, or the
     // scene switched. The desktop program skips drawing and presenting still frames.
     bool needsRedraw() const;
-    // Draws the running scene now, whatever `needsRedraw` says (screenshots, a new surface).
+    // Draws the whole running scene now, whatever `needsRedraw` says (screenshots, a new or
+    // exposed surface).
     void drawScene();
+    // Draws what changed since the last frame, if anything did (what `mainLoop` does).
+    void drawDamage();
+    // Screen pixels to redraw at the next frame, for changes no node reports (a node removed).
+    void addDamage(const PixelRect& pixels);
+    // On (the default), frames redraw only what changed; off, every frame that changes anything
+    // is drawn whole, off-screen pictures included, as a reference.
+    void setPartialRedraw(bool enabled) { partialRedraw = enabled; }
+    bool isPartialRedraw() const { return partialRedraw; }
     // How many times the scene was drawn; a host presents the frame when this moved.
     std::uint64_t getDrawnFrames() const { return drawnFrames; }
 
@@ -86,9 +102,9 @@ private:
     ~Director();
     void setNextScene();
     void setScene(Scene* scene);
-    // The renderer frames every drawing here: once before the scene's visit and once after.
-    void beginRendererFrame();
-    void endRendererFrame();
+    void drawFrame(bool whole);
+    // The view's mapping onto the renderer; true when it differs from the last frame's.
+    bool applyViewMapping();
 
     static Director* instance;
 
@@ -109,6 +125,12 @@ private:
     std::uint64_t drawnFrames = 0;
     std::uint64_t drawnChangeSerial = 0;
     bool sceneSwitched = false;
+    DamageRegion pendingDamage;
+    bool wholeRedrawPending = true;
+    bool partialRedraw = true;
+    const Renderer* drawnRenderer = nullptr; // not owned; only compared
+    float drawnScaleX = 0, drawnScaleY = 0;
+    Vec2 drawnOrigin;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/DamageRegion.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,10 +40,14 @@ class Scene;
 // on it; menus and menu items switch it on, so that fading a menu fades its items and their
 // pictures and labels. Anything else whose fades must reach its children switches it on itself.
 //
-// Change tracking: every setter that changes how the scene looks bumps one global serial
-// (`getChangeSerial`), so the desktop program can skip presenting frames identical to the last.
-// Only real changes of nodes on stage count: setting a value it already has, or changing a node
-// that is not in the running scene, leaves the serial alone (adding it to the stage bumps it).
+// Change tracking: drawing redraws only the parts of the screen that changed. Every setter that
+// changes how a node looks (transform, picture, colour, opacity, visibility, z-order, text) marks
+// the node changed, as does adding it to a parent; the director's measuring pass before a frame
+// then damages the screen under such a node's last drawn bounds and its new ones, its whole
+// subtree included. Each node keeps the screen box it and its subtree covered when last measured
+// (`getDrawnBounds`), so a node removed or hidden damages where it was. Setting a value a node
+// already has changes nothing. Any change of a node on stage also bumps one global serial
+// (`getChangeSerial`), a cheap test of whether a frame needs measuring at all.
 class Node : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
@@ -192,8 +197,15 @@ public:
     void pause();
     void resume();
 
-    // Bumped by every visible change of any node.
+    // Bumped by every visible change of any node on stage.
     static std::uint64_t getChangeSerial();
+    // The screen pixels this node and its subtree covered at the last measuring pass (empty
+    // while hidden or off stage), and the damage it caused in the pass numbered `serial` (its
+    // old and new bounds when it changed; empty when it did not).
+    const PixelRect& getDrawnBounds() const { return drawnBounds; }
+    PixelRect getDamageInPass(std::uint64_t serial) const {
+        return serial == damageSerial ? passDamage : PixelRect{};
+    }
 
 protected:
     Node();
@@ -201,8 +213,9 @@ protected:
     // For full-screen nodes (scenes, layers): the size of the visible area, placed by the
     // lower-left corner (anchor ignored for position), pivoting about the centre.
     void coverVisibleArea();
-    // Records a visible change that no setter above covers (a new texture, text, particles).
-    static void markChanged();
+    // Records a change of how this node looks that no setter above covers (a new texture, text,
+    // particles): its old and new bounds are redrawn.
+    void noteVisibleChange();
     // Called when the cascaded colour or opacity changed; drawn nodes refresh their vertices.
     virtual void updateDisplayedColorAndOpacity();
     void updateDisplayedOpacity(std::uint8_t parentOpacity);
@@ -212,8 +225,10 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, std::size_t index, bool cleanup);
     void markTransformDirty();
-    // Bumps the change serial when the node is on stage; off stage nothing shows.
-    void noteVisibleChange();
+    static void bumpChangeSerial();
+    // A visit of the measuring pass (Renderer::beginMeasure): the same walk as drawing, keeping
+    // the bounds and reporting the damage.
+    void measureVisit(Renderer& renderer, const AffineTransform& parentTransform);
     std::uint8_t parentDisplayedOpacity() const;
     Color3B parentDisplayedColor() const;
 
@@ -254,6 +269,14 @@ private:
 
     mutable AffineTransform transform;
     mutable bool transformDirty = true;
+
+    // Screen boxes of the last measure (device pixels): the subtree's, and this node's own draws.
+    // `lookChanged` is their dirty flag: the next measure damages the old and the new boxes.
+    PixelRect drawnBounds;
+    PixelRect drawnOwnBounds;
+    bool lookChanged = true;
+    PixelRect passDamage;
+    std::uint64_t damageSerial = 0;
 };
 
 } // namespace engine

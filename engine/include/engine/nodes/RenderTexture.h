@@ -17,7 +17,8 @@ class Texture2D;
 // turns the picture into a shadow).
 //
 // The content size is the pixel size, so the picture covers the scene area it was drawn from;
-// the anchor is the centre. Ending a pass marks the frame changed. Without a renderer (logic
+// the anchor is the centre. Ending a pass outside a drawn frame marks the node changed (one inside
+// a frame, during its drawing, was measured with the frame). Without a renderer (logic
 // runs) begin and end do nothing.
 class RenderTexture : public Node {
 public:

@@ -2,11 +2,13 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/render/DamageRegion.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTypes.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +25,12 @@ class Texture2D;
 // This class holds what every back end shares (the frame, the stacks of targets and clip
 // rectangles, the mapping, texture bookkeeping); a back end (SdlRenderer) supplies the device
 // calls below, in device pixels with y down. Main thread only.
+//
+// Damage: a frame may redraw only parts of the screen (`beginFrame` with a region). Those parts
+// are cleared, every draw to the screen is issued once for each part it meets, clipped to it,
+// and the rest of the screen keeps the last frame's picture. Which parts changed is found by a
+// measuring pass before the frame (`beginMeasure`): the scene is visited as for drawing, but
+// draw calls only report the device box they would cover, and nodes report their changes.
 class Renderer {
 public:
     Renderer(const Renderer&) = delete;
@@ -31,11 +39,49 @@ public:
 
     // A frame on the screen: no target, no clipping, the whole output cleared.
     void beginFrame(const Color4B& clearColor);
+    // A frame that redraws only the parts of `damage` (device pixels of the screen; an empty
+    // region redraws the whole output). The parts are cleared, draws to the screen are clipped
+    // to them, and the screen keeps its picture elsewhere.
+    void beginFrame(const Color4B& clearColor, const DamageRegion& damage);
     // Ends the frame's drawing; the picture can then be read back and presented. Targets or clip
     // rectangles still open are a programming error (asserted, then closed).
     void endFrame();
-    // Shows the finished frame (a window back end); nothing for an off-screen one.
+    // Shows the finished frame, only the parts it redrew (a window back end); nothing for an
+    // off-screen one.
     virtual void present() {}
+    // Between beginFrame and endFrame.
+    bool isInFrame() const { return inFrame; }
+    // The parts the last frame redrew; empty when it redrew the whole output.
+    const std::vector<PixelRect>& getFrameDamage() const { return frameDamage; }
+    // Whether the screen keeps its picture from one frame to the next, so that a frame may redraw
+    // only what changed. A GPU window's back buffer does not: every frame there is whole.
+    virtual bool keepsPicture() const { return true; }
+    // The whole screen in device pixels.
+    PixelRect getOutputRect() const;
+
+    // What a measuring pass collects; nodes read and fill it through `getScreenMeasure`.
+    struct Measure {
+        DamageRegion* damage = nullptr; // where changes are reported; not owned
+        PixelRect* box = nullptr;       // draws to the screen are united here; not owned
+        bool inheritedChange = false;   // an ancestor changed: the whole subtree counts as changed
+        bool wholeFrame = false;        // the frame after the pass redraws the whole screen
+        std::uint64_t serial = 0;       // counts the passes of this renderer
+    };
+    // A pass that draws nothing: draw calls to the screen unite their device box (clipped) into
+    // `Measure::box`, and changes go into `damage`. Targets and clips work as in a frame, so
+    // boxes come out exactly as drawing would cover them. `endMeasure` runs the work that nodes
+    // put off until every node was measured (`afterMeasure`), in the order it was put off.
+    void beginMeasure(DamageRegion& damage, bool wholeFrame = false);
+    void endMeasure();
+    bool isMeasuring() const { return measuring; }
+    // The pass's state while it visits the screen (no render target open); null otherwise.
+    Measure* getScreenMeasure() { return measuring && targets.size() == 1 ? &measure : nullptr; }
+    // The serial of the last pass begun.
+    std::uint64_t getMeasureSerial() const { return measure.serial; }
+    void afterMeasure(std::function<void()> work);
+    // Scene units to the whole device pixels of the screen that hold them, and back.
+    PixelRect sceneToScreen(const Rect& sceneRect) const;
+    Rect screenToScene(const PixelRect& pixels) const;
 
     // Frame pixels per scene unit, and where scene (0, 0) lands in the frame (pixels from its
     // lower-left corner): the view's scale factors and viewport origin.
@@ -66,6 +112,9 @@ public:
     bool isScissorEnabled() const;
     // The active clip rectangle; the zero rectangle when clipping is off.
     Rect getScissorRect() const;
+    // Sets every pixel of the active clip rectangle (the whole current target when clipping is
+    // off) to `color`, blending nothing.
+    void clear(const Color4B& color);
 
     // Drawing into a texture made by Texture2D::createRenderTarget. Targets nest: ending one
     // goes back to the enclosing target (or the screen) with its clipping. Clipping starts off
@@ -116,6 +165,8 @@ protected:
     virtual void drawMesh(void* handle, const DeviceVertex* vertices, int vertexCount,
                           const int* indices, int indexCount, BlendMode blend) = 0;
     virtual void fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) = 0;
+    // Sets the rectangle's pixels (whole pixels) of the bound target to `color`, ignoring the clip.
+    virtual void clearArea(const PixelRect& rect, Color4B color) = 0;
     virtual bool readTargetPixels(Image& out) = 0;
     // Sends queued device work on its way (end of a frame).
     virtual void flush() {}
@@ -129,6 +180,8 @@ private:
         bool usable = true;           // false when the device could not make the target
         std::vector<Rect> scissors;   // effective (already intersected) rectangles
         bool clipEmpty = false;       // the active clip covers no device pixel
+        PixelRect deviceClip;         // the active clip in device pixels, while `clipped`
+        bool clipped = false;
     };
     struct Mapping {
         float scaleX = 1, scaleY = 1;
@@ -138,6 +191,12 @@ private:
 
     void* handleFor(Texture2D& texture);
     Mapping currentMapping() const;
+    Mapping screenMapping() const;
+    // Sends one draw covering `box` (device pixels) to the device: once per damaged part it meets
+    // in a partial frame, into the measure while measuring.
+    template <typename Draw>
+    void issue(const PixelRect& box, Draw&& draw);
+    void restoreClip();
     Vec2 toDevice(const Mapping& m, Vec2 scenePoint) const {
         return {m.originX + scenePoint.x * m.scaleX,
                 m.height - (m.originY + scenePoint.y * m.scaleY)};
@@ -157,6 +216,10 @@ private:
     std::unordered_set<Texture2D*> attached; // not owned: textures holding a handle of this one
     std::uint64_t drawCalls = 0;
     std::vector<DeviceVertex> meshScratch;
+    std::vector<PixelRect> frameDamage; // of the frame under way or last drawn
+    bool measuring = false;
+    Measure measure;
+    std::vector<std::function<void()>> afterMeasureWork;
 };
 
 } // namespace engine

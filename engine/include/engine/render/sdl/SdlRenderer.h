@@ -13,9 +13,12 @@ struct SDL_Window;
 
 namespace engine::sdl {
 
-// The renderer over SDL_Renderer. Two kinds:
-//  - a window renderer on a window the desktop program owns (Mesa's OpenGL one under Xvfb, or
-//    whatever SDL picks), presented by `present`;
+// The renderer over SDL_Renderer. Three kinds:
+//  - a software window renderer (the default): SDL's software renderer drawing straight into the
+//    window's surface, no GL context at all; `present` hands only the damaged rectangles of the
+//    last frame to the window system (SDL_UpdateWindowSurfaceRects);
+//  - a GPU window renderer: whatever accelerated renderer SDL picks (OpenGL), for machines where
+//    a GPU pays. Its back buffer is lost at every present, so its frames are always whole;
 //  - a headless one: SDL's software renderer on an ARGB8888 surface of its own, which needs no
 //    video subsystem at all (tests, screenshots, the headless desktop run).
 // Axis-aligned quads go through SDL_RenderCopyF / SDL_RenderCopyExF (fast, also on the software
@@ -23,9 +26,12 @@ namespace engine::sdl {
 // opacity are the texture's colour and alpha modulation.
 class SdlRenderer : public Renderer {
 public:
+    enum class WindowBackend { Software, Gpu };
     // Null (logged) when SDL cannot make a renderer for the window. The window is not owned and
-    // must outlive the renderer.
-    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = false);
+    // must outlive the renderer; for the software kind it must not be an OpenGL window.
+    static std::unique_ptr<SdlRenderer>
+    createForWindow(SDL_Window* window, WindowBackend backend = WindowBackend::Software,
+                    bool vsync = false);
     // Null (logged) for a non-positive size or when SDL refuses.
     static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
     ~SdlRenderer() override;
@@ -36,6 +42,7 @@ public:
     bool isHeadless() const { return surface != nullptr; }
 
     void present() override;
+    bool keepsPicture() const override { return software; }
     Size getOutputSize() const override;
 
 protected:
@@ -50,11 +57,12 @@ protected:
     void drawMesh(void* handle, const DeviceVertex* vertices, int vertexCount, const int* indices,
                   int indexCount, BlendMode blend) override;
     void fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) override;
+    void clearArea(const PixelRect& rect, Color4B color) override;
     bool readTargetPixels(Image& out) override;
     void flush() override;
 
 private:
-    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
 
     // SDL's software renderer has fast unscaled, untinted blits, but blends scaled or tinted
     // copies texel by texel in generic code (a full-screen shadow tinted at opacity 70 costs
@@ -84,6 +92,7 @@ private:
 
     SDL_Renderer* renderer = nullptr; // owned
     SDL_Surface* surface = nullptr;   // owned; headless only
+    SDL_Window* window = nullptr;     // not owned; window kinds only
     bool software = false;
     std::unordered_map<PreparedKey, PreparedCopy, PreparedKeyHash> preparedCopies;
     std::size_t preparedBytes = 0;
