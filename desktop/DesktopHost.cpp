@@ -202,7 +202,10 @@ bool DesktopHost::openWindow() {
     } else {
         defaultWindowSize(surfaceWidth, surfaceHeight);
     }
-    applyContextAttributes();
+    const bool gpu = options.renderer == WindowRenderer::Gl;
+    if (gpu) {
+        applyContextAttributes();
+    }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window = SDL_CreateWindow("Klondike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               surfaceWidth, surfaceHeight, flags);
@@ -213,7 +216,9 @@ bool DesktopHost::openWindow() {
                                   surfaceWidth, surfaceHeight, flags);
     }
     if (window) {
-        renderer = engine::sdl::SdlRenderer::createForWindow(window);
+        renderer = engine::sdl::SdlRenderer::createForWindow(
+            window, gpu ? engine::sdl::SdlRenderer::WindowBackend::Gpu
+                        : engine::sdl::SdlRenderer::WindowBackend::Software);
     }
     if (!renderer) {
         if (window) {

@@ -49,6 +49,7 @@ constexpr OptionInfo kOptions[] = {
     {"--lang", Takes::Value},       {"--headless", Takes::Nothing}, {"--frames", Takes::Value},
     {"--screenshot", Takes::Value}, {"--script", Takes::Value},     {"--no-banner", Takes::Nothing},
     {"--autoplay", Takes::Nothing}, {"--seed", Takes::Value},       {"--showcase", Takes::Nothing},
+    {"--renderer", Takes::Value},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -109,6 +110,14 @@ std::string apply(std::string_view name, const std::string& value, Options& opti
             return "--seed wants a whole number 0..4294967295, not \"" + value + "\"";
         }
         options.seed = seed;
+    } else if (name == "--renderer") {
+        if (value == "software") {
+            options.renderer = WindowRenderer::Software;
+        } else if (value == "gl") {
+            options.renderer = WindowRenderer::Gl;
+        } else {
+            return "--renderer wants software or gl, not \"" + value + "\"";
+        }
     } else if (name == "--headless") {
         options.headless = true;
     } else if (name == "--no-banner") {
@@ -199,6 +208,8 @@ std::string usageText() {
            "                      ~/.local/share/klondike)\n"
            "  --lang en|jp|ch     device language (default from LC_ALL, LC_MESSAGES, LANG)\n"
            "  --headless          no window: software rendering on an off-screen surface\n"
+           "  --renderer KIND     how the window draws: software (default; only what changed,\n"
+           "                      no OpenGL) or gl (SDL's GPU renderer, the whole window)\n"
            "  --frames N          run N frames of 1/60 s, then exit\n"
            "  --screenshot FILE   save the last frame as PNG\n"
            "  --script FILE       play the lines of FILE at frame boundaries (see below)\n"

@@ -9,6 +9,10 @@
 
 namespace desktop {
 
+// How a window is drawn: in software straight into the window's surface, presenting only what
+// changed (no GL at all), or through SDL's GPU renderer, for machines where a GPU pays.
+enum class WindowRenderer { Software, Gl };
+
 // What the command line asked of one run of `klondike`.
 struct Options {
     // Surface pixels; unset: 720 x 1280 scaled down to fit the screen.
@@ -19,6 +23,7 @@ struct Options {
     // The device language the game sees.
     engine::LanguageType language = engine::LanguageType::ENGLISH;
     bool headless = false;
+    WindowRenderer renderer = WindowRenderer::Software;
     // Frames to run at 1/60 s before exiting; unset: until closed (or the script ends, headless).
     std::optional<std::uint64_t> frames;
     // The last frame is saved here as PNG when set.

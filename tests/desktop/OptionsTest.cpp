@@ -22,7 +22,7 @@ TEST(OptionsTest, EveryOptionIsReadIntoTheRunsSettings) {
     const ParsedOptions parsed =
         parse({"--size", "540x960", "--data-dir", "/tmp/k", "--lang", "jp", "--headless",
                "--frames", "120", "--screenshot", "shot.png", "--script", "play.txt", "--no-banner",
-               "--autoplay", "--seed", "4294967295"});
+               "--autoplay", "--seed", "4294967295", "--renderer", "gl"});
     ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
     const Options& o = parsed.options;
     EXPECT_EQ(o.width, 540);
@@ -36,6 +36,7 @@ TEST(OptionsTest, EveryOptionIsReadIntoTheRunsSettings) {
     EXPECT_TRUE(o.noBanner);
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.renderer, desktop::WindowRenderer::Gl);
 }
 
 TEST(OptionsTest, NothingGivenMeansAWindowThatRunsUntilClosed) {
@@ -46,6 +47,7 @@ TEST(OptionsTest, NothingGivenMeansAWindowThatRunsUntilClosed) {
     EXPECT_FALSE(o.frames.has_value());
     EXPECT_FALSE(o.seed.has_value());
     EXPECT_FALSE(o.headless || o.noBanner || o.autoplay);
+    EXPECT_EQ(o.renderer, desktop::WindowRenderer::Software);
     EXPECT_TRUE(o.dataDirectory.empty() && o.screenshotPath.empty() && o.scriptPath.empty());
 }
 
@@ -65,7 +67,7 @@ TEST(OptionsTest, HelpWinsOverWhatFollowsIt) {
     const std::string usage = desktop::usageText();
     for (const char* option :
          {"--size", "--data-dir", "--lang", "--headless", "--frames", "--screenshot", "--script",
-          "--no-banner", "--autoplay", "--seed", "--showcase"}) {
+          "--no-banner", "--autoplay", "--seed", "--showcase", "--renderer"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -96,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--frames", "10.5"}, "10.5"}, BadArguments{{"--frames", " 10"}, "--frames"},
         BadArguments{{"--frames", "99999999999999999999"}, "--frames"},
         BadArguments{{"--lang", "fr"}, "fr"}, BadArguments{{"--lang", "EN"}, "EN"},
+        BadArguments{{"--renderer", "vulkan"}, "vulkan"},
         BadArguments{{"--seed", "4294967296"}, "4294967296"},
         BadArguments{{"--seed", "0x10"}, "0x10"}, BadArguments{{"--data-dir", ""}, "--data-dir"},
         BadArguments{{"--screenshot="}, "--screenshot"},
