@@ -60,10 +60,11 @@ void DamageRegion::add(const PixelRect& rect) {
     }
     PixelRect merged = rect;
     // Absorb every part the new one overlaps or lies close to; a merge can bring others close.
+    // Parts never overlap: a translucent draw issued once per part would blend twice there.
     for (bool absorbed = true; absorbed;) {
         absorbed = false;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            if (mergeCost(list[i], merged) <= kFreeMergePixels) {
+            if (list[i].intersects(merged) || mergeCost(list[i], merged) <= kFreeMergePixels) {
                 merged = merged.united(list[i]);
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 absorbed = true;
@@ -118,8 +119,10 @@ void DamageRegion::simplify(const PixelRect& target, std::size_t maxRects) {
                 }
             }
         }
-        list[bestA] = list[bestA].united(list[bestB]);
+        const PixelRect merged = list[bestA].united(list[bestB]);
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(bestB));
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(bestA));
+        add(merged); // takes in whatever the union now overlaps
     }
 }
 

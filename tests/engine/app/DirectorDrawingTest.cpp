@@ -69,8 +69,8 @@ protected:
     }
 
     std::unique_ptr<engine::sdl::SdlRenderer> renderer;
-    engine::Scene* scene = nullptr;  // retained by the director
-    engine::Sprite* card = nullptr;  // retained by the scene
+    engine::Scene* scene = nullptr; // retained by the director
+    engine::Sprite* card = nullptr; // retained by the scene
 };
 
 TEST_F(DirectorDrawingTest, AStillFrameDrawsAndPresentsNothing) {
@@ -93,8 +93,8 @@ TEST_F(DirectorDrawingTest, MovingOneCardDamagesOnlyAroundItsOldAndNewPlace) {
     const PixelRect around = pixelsOf(38, 83, 92, 167);
     std::int64_t area = 0;
     for (const PixelRect& part : damage) {
-        EXPECT_TRUE(inside(part, around)) << part.x << "," << part.y << " " << part.w << "x"
-                                          << part.h;
+        EXPECT_TRUE(inside(part, around))
+            << part.x << "," << part.y << " " << part.w << "x" << part.h;
         area += part.area();
     }
     const auto covered = [&damage](const PixelRect& place) {
@@ -161,8 +161,8 @@ TEST_F(DirectorDrawingTest, RemovedHiddenAndClippedNodesDamageWhereTheyShowed) {
         }();
         ASSERT_FALSE(damage.empty());
         EXPECT_TRUE(inside(c.expected, damage));
-        EXPECT_TRUE(inside(damage, PixelRect{c.expected.x - 2, c.expected.y - 2,
-                                             c.expected.w + 4, c.expected.h + 4}));
+        EXPECT_TRUE(inside(damage, PixelRect{c.expected.x - 2, c.expected.y - 2, c.expected.w + 4,
+                                             c.expected.h + 4}));
         const engine::Image partial = renderer->readPixels();
         Director::getInstance()->drawScene();
         EXPECT_EQ(partial.pixels, renderer->readPixels().pixels);

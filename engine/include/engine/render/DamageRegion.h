@@ -31,7 +31,9 @@ struct PixelRect {
 
 // The parts of a target that changed in a frame, as a short list of rectangles. Rectangles that
 // touch or lie close are merged as they come in (drawing a little more is cheaper than another
-// pass over the scene); `simplify` then clips the list to the target and caps its length.
+// pass over the scene), and parts that overlap always are, so no pixel is in two parts (a
+// translucent draw clipped to each part in turn must blend once). `simplify` then clips the list
+// to the target and caps its length.
 class DamageRegion {
 public:
     void add(const PixelRect& rect);
@@ -50,7 +52,7 @@ public:
     static constexpr std::size_t kMaxRects = 4;
 
 private:
-    std::vector<PixelRect> list; // disjoint in practice, though not required to be
+    std::vector<PixelRect> list; // never overlapping
 };
 
 } // namespace engine
