@@ -210,6 +210,10 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
 void SdlRenderer::destroyHandle(void* handle) {
     dropPreparedCopies(asTexture(handle));
     targetVersions.erase(asTexture(handle));
+    targetDrawn.erase(asTexture(handle));
+    if (boundTarget == asTexture(handle)) {
+        boundTarget = nullptr;
+    }
     SDL_DestroyTexture(asTexture(handle));
 }
 
@@ -229,6 +233,9 @@ SDL_Texture* SdlRenderer::preparedCopy(const PreparedKey& key) {
     if (auto it = preparedCopies.find(key); it != preparedCopies.end()) {
         it->second.lastUsed = frameNumber;
         return it->second.texture;
+    }
+    if (SDL_Texture* refreshed = refreshedCopy(key)) {
+        return refreshed;
     }
     // Bounded: a frame of the table needs a few dozen copies and two screenfuls; past this,
     // draw as SDL does.
@@ -272,8 +279,15 @@ void SdlRenderer::dropPreparedCopies(SDL_Texture* source) {
 }
 
 void SdlRenderer::bindTarget(void* handle) {
+    boundTarget = asTexture(handle);
     if (handle) {
-        ++targetVersions[asTexture(handle)]; // its picture may change from here on
+        const std::uint64_t version = ++targetVersions[asTexture(handle)]; // may change from here
+        std::vector<DrawnArea>& history = targetDrawn[asTexture(handle)];
+        constexpr std::size_t kKeptVersions = 8;
+        if (history.size() >= kKeptVersions) {
+            history.erase(history.begin());
+        }
+        history.push_back({version, PixelRect{}, false});
     }
     if (SDL_SetRenderTarget(renderer, asTexture(handle)) != 0) {
         logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot bind a target: %s",
@@ -282,23 +296,96 @@ void SdlRenderer::bindTarget(void* handle) {
 }
 
 void SdlRenderer::clearTarget(Color4B color) {
+    if (boundTarget) {
+        const bool wasClipped = clipActive;
+        clipActive = false;
+        noteTargetDrawn(); // all of it
+        clipActive = wasClipped;
+    }
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer);
 }
 
 void SdlRenderer::applyClip(const DeviceRect* rect) {
+    clipActive = rect != nullptr;
     if (!rect) {
         SDL_RenderSetClipRect(renderer, nullptr);
         return;
     }
     const SDL_Rect clip{static_cast<int>(rect->x), static_cast<int>(rect->y),
                         static_cast<int>(rect->w), static_cast<int>(rect->h)};
+    activeClip = {clip.x, clip.y, clip.w, clip.h};
     SDL_RenderSetClipRect(renderer, &clip);
+}
+
+void SdlRenderer::noteTargetDrawn() {
+    if (!boundTarget) {
+        return;
+    }
+    auto it = targetDrawn.find(boundTarget);
+    if (it == targetDrawn.end() || it->second.empty()) {
+        return;
+    }
+    DrawnArea& area = it->second.back();
+    if (!clipActive) {
+        area.whole = true;
+    } else {
+        area.box = area.box.united(activeClip);
+    }
+}
+
+SDL_Texture* SdlRenderer::refreshedCopy(const PreparedKey& key) {
+    if (key.width != key.w || key.height != key.h) {
+        return nullptr; // a scaled copy filters across the edges of what changed
+    }
+    const auto history = targetDrawn.find(key.texture);
+    if (history == targetDrawn.end()) {
+        return nullptr;
+    }
+    // The newest earlier copy of the same part, tint and size.
+    auto older = preparedCopies.end();
+    for (auto it = preparedCopies.begin(); it != preparedCopies.end(); ++it) {
+        PreparedKey same = it->first;
+        same.version = key.version;
+        if (same == key && it->first.version < key.version &&
+            (older == preparedCopies.end() || it->first.version > older->first.version)) {
+            older = it;
+        }
+    }
+    if (older == preparedCopies.end()) {
+        return nullptr;
+    }
+    PixelRect changed;
+    for (std::uint64_t v = older->first.version + 1; v <= key.version; ++v) {
+        const auto area = std::find_if(history->second.begin(), history->second.end(),
+                                       [v](const DrawnArea& a) { return a.version == v; });
+        if (area == history->second.end() || area->whole) {
+            return nullptr;
+        }
+        changed = changed.united(area->box);
+    }
+    const PixelRect inside = changed.intersection(PixelRect{key.x, key.y, key.w, key.h});
+    PreparedCopy copy = older->second;
+    preparedCopies.erase(older);
+    if (!inside.empty()) {
+        const SDL_Rect src{inside.x, inside.y, inside.w, inside.h};
+        const TargetDetour detour(renderer, copy.texture);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetTextureColorMod(key.texture, key.color.r, key.color.g, key.color.b);
+        SDL_SetTextureAlphaMod(key.texture, key.color.a);
+        SDL_SetTextureBlendMode(key.texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect dst{src.x - key.x, src.y - key.y, src.w, src.h};
+        SDL_RenderCopy(renderer, key.texture, &src, &dst);
+    }
+    copy.lastUsed = frameNumber;
+    preparedCopies.emplace(key, copy);
+    return copy.texture;
 }
 
 void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& destination,
                            bool flipX, bool flipY, bool quarterTurn, Color4B color, BlendMode blend,
                            bool opaque) {
+    noteTargetDrawn();
     SDL_Texture* t = asTexture(handle);
     const SDL_Rect src = toTexelRect(source);
     const SDL_Rect* from = &src;
@@ -338,6 +425,7 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
 
 void SdlRenderer::drawMesh(void* handle, const DeviceVertex* vertices, int vertexCount,
                            const int* indices, int indexCount, BlendMode blend) {
+    noteTargetDrawn();
     SDL_Texture* t = asTexture(handle);
     if (t) {
         // The vertex colours carry the tint here.
@@ -356,6 +444,7 @@ void SdlRenderer::drawMesh(void* handle, const DeviceVertex* vertices, int verte
 }
 
 void SdlRenderer::fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) {
+    noteTargetDrawn();
     SDL_SetRenderDrawBlendMode(renderer, toSdl(blend));
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     const SDL_FRect r = snapToPixels(rect);
@@ -363,6 +452,16 @@ void SdlRenderer::fillQuad(const DeviceRect& rect, Color4B color, BlendMode blen
 }
 
 void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
+    if (boundTarget) {
+        // The clear ignores the clip: what it covers is what changed.
+        const bool wasClipped = clipActive;
+        const PixelRect wasClip = activeClip;
+        clipActive = true;
+        activeClip = {rect.x, rect.y, rect.w, rect.h};
+        noteTargetDrawn();
+        clipActive = wasClipped;
+        activeClip = wasClip;
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};

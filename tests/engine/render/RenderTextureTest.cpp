@@ -136,6 +136,40 @@ TEST_P(RenderTexturePixelTest, FirstShownInsideAClipLeavesTheClipInPlace) {
     EXPECT_TRUE(colorNear(at(frame, 60, 60), kBlack));
 }
 
+TEST_P(RenderTexturePixelTest, TintedPictureRedrawnInPartShowsTheNewPartAndKeepsTheRest) {
+    Node* root = ColorLayer::create(kWhite, kWidth, kHeight);
+    auto* target = RenderTexture::create(kWidth, kHeight);
+    target->setPosition(kWidth / 2, kHeight / 2);
+    target->getSprite()->setColor(Color3B::BLACK);
+    target->getSprite()->setOpacity(70);
+    root->addChild(target);
+    auto square = [](float x, float y) {
+        Sprite* s = Sprite::createWithTexture(Texture2D::createWithImage(Image(20, 20, kRed)));
+        s->setPosition(x, y);
+        return s;
+    };
+    const Color4B shade{185, 185, 185, 255}; // white under 70/255 of black
+
+    target->beginWithClear(renderer.get(), 0, 0, 0, 0);
+    square(50, 100)->visit(renderer.get(), AffineTransform::identity());
+    square(150, 100)->visit(renderer.get(), AffineTransform::identity());
+    target->end();
+    Image frame = drawFrame(root);
+    ASSERT_TRUE(colorNear(at(frame, 50, 100), shade));
+
+    // Only the left part is redrawn: its square moves down, the right one stays as it was.
+    target->begin(renderer.get());
+    renderer->pushScissor(Rect(20, 40, 60, 90));
+    renderer->clear(Color4B::TRANSPARENT);
+    square(50, 60)->visit(renderer.get(), AffineTransform::identity());
+    renderer->popScissor();
+    target->end();
+    frame = drawFrame(root);
+    EXPECT_TRUE(colorNear(at(frame, 50, 60), shade));
+    EXPECT_TRUE(colorNear(at(frame, 50, 100), kWhite));
+    EXPECT_TRUE(colorNear(at(frame, 150, 100), shade));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RenderTexturePixelTest,
                          testing::Values(Backend::Software, Backend::Window, Backend::WindowGl),
                          backendName);

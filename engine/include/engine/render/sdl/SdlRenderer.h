@@ -88,7 +88,12 @@ private:
         std::uint64_t lastUsed = 0; // frame number
     };
     SDL_Texture* preparedCopy(const PreparedKey& key);
+    // Brings an unscaled copy of an earlier picture of a render target up to `key`'s picture by
+    // copying only the texels drawn since (a shadow pass redraws a few cards, not the screen).
+    SDL_Texture* refreshedCopy(const PreparedKey& key);
     void dropPreparedCopies(SDL_Texture* source);
+    // Notes that a draw touched the bound render target inside the active clip.
+    void noteTargetDrawn();
 
     SDL_Renderer* renderer = nullptr; // owned
     SDL_Surface* surface = nullptr;   // owned; headless only
@@ -97,6 +102,17 @@ private:
     std::unordered_map<PreparedKey, PreparedCopy, PreparedKeyHash> preparedCopies;
     std::size_t preparedBytes = 0;
     std::unordered_map<SDL_Texture*, std::uint64_t> targetVersions; // bumped at every bind
+    // Per render target, the texels drawn in each of its last few versions (by version); a
+    // version missing here counts as wholly drawn.
+    struct DrawnArea {
+        std::uint64_t version = 0;
+        PixelRect box;
+        bool whole = false;
+    };
+    std::unordered_map<SDL_Texture*, std::vector<DrawnArea>> targetDrawn;
+    SDL_Texture* boundTarget = nullptr; // not owned
+    PixelRect activeClip;
+    bool clipActive = false;
     std::uint64_t frameNumber = 0;
 };
 
