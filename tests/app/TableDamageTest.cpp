@@ -36,10 +36,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-// Three quarters of the design size, so that every edge goes through the view's scaling.
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-constexpr float kScale = 0.75f;
 constexpr std::intptr_t kFinger = 1;
 
 struct Picture {
@@ -59,7 +57,11 @@ struct Played {
 // Both runs take the same deal and the same touches at the same frames.
 class TableRun {
 public:
-    explicit TableRun(bool partial) {
+    // `scale`: frame pixels per design unit. Below 1 every edge goes through the view's scaling;
+    // at 1 pictures are copied texel for texel (and the shadows' tinted copies are refreshed
+    // only where they changed).
+    TableRun(bool partial, float scale)
+        : scale(scale) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "klondike-damage-XXXXXX").string();
         if (::mkdtemp(pattern.data())) {
@@ -72,7 +74,7 @@ public:
         engine::AudioEngine::setBackend(std::make_unique<engine::SilentAudioBackend>());
         engine::GLView* view = engine::GLView::create("damage");
         view->setFrameSize(kWidth, kHeight);
-        view->setDesignResolutionSize(kWidth / kScale, kHeight / kScale,
+        view->setDesignResolutionSize(kWidth / scale, kHeight / scale,
                                       engine::ResolutionPolicy::FIXED_HEIGHT);
         director().setOpenGLView(view);
         renderer = engine::sdl::SdlRenderer::createHeadless(kWidth, kHeight);
@@ -113,8 +115,8 @@ public:
             for (int i = 1; i <= count; ++i) {
                 step(played);
                 if (i % every == 0) {
-                    played.pictures.push_back(
-                        {std::string(what) + " frame " + std::to_string(i), renderer->readPixels()});
+                    played.pictures.push_back({std::string(what) + " frame " + std::to_string(i),
+                                               renderer->readPixels()});
                 }
             }
         };
@@ -131,7 +133,8 @@ public:
             touch(1, grip + engine::Vec2(-150 + 150 * std::cos(angle), -200 * std::sin(angle)));
             step(played);
             if (i % 4 == 0) {
-                played.pictures.push_back({"drag frame " + std::to_string(i), renderer->readPixels()});
+                played.pictures.push_back(
+                    {"drag frame " + std::to_string(i), renderer->readPixels()});
             }
         }
         touch(2, grip + engine::Vec2(-150, -300));
@@ -175,8 +178,8 @@ private:
 
     void touch(int phase, engine::Vec2 scenePoint) {
         engine::GLView* view = director().getOpenGLView();
-        float x = scenePoint.x * kScale;
-        float y = static_cast<float>(kHeight) - scenePoint.y * kScale;
+        float x = scenePoint.x * scale;
+        float y = static_cast<float>(kHeight) - scenePoint.y * scale;
         const std::intptr_t id = kFinger;
         if (phase == 0) {
             view->handleTouchesBegin(1, &id, &x, &y);
@@ -187,18 +190,21 @@ private:
         }
     }
 
+    float scale = 1;
     std::string dataDirectory;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer;
 };
 
-Played playTable(bool partial) {
-    TableRun run(partial);
+Played playTable(bool partial, float scale) {
+    TableRun run(partial, scale);
     return run.play();
 }
 
-TEST(TableDamageTest, DamageDrawsTheDealADragTheShadowsAndTheWinExactlyAsWholeFrames) {
-    const Played whole = playTable(false);
-    const Played partial = playTable(true);
+class TableDamageTest : public testing::TestWithParam<float> {};
+
+TEST_P(TableDamageTest, DamageDrawsTheDealADragTheShadowsAndTheWinExactlyAsWholeFrames) {
+    const Played whole = playTable(false, GetParam());
+    const Played partial = playTable(true, GetParam());
     ASSERT_TRUE(whole.dragged && partial.dragged) << "the finger picked up the card";
     ASSERT_TRUE(whole.won && partial.won);
     ASSERT_EQ(partial.pictures.size(), whole.pictures.size());
@@ -220,5 +226,11 @@ TEST(TableDamageTest, DamageDrawsTheDealADragTheShadowsAndTheWinExactlyAsWholeFr
     // The damage path redraws a small share of what whole frames do.
     EXPECT_LT(partial.redrawnPixels * 4, whole.redrawnPixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, TableDamageTest, testing::Values(0.75f, 1.0f),
+                         [](const testing::TestParamInfo<float>& info) {
+                             return info.param == 1.0f ? std::string("Unscaled")
+                                                       : std::string("Scaled");
+                         });
 
 } // namespace
