@@ -3,6 +3,12 @@
 // and the slowest device path): the dealt table standing still, the deal's animation, and a run
 // of five cards dragged by a finger through the view. The automatic-move chain that finishes a
 // draw-one game runs with no renderer: its logic and the frames that play its moves out.
+//
+// BM_Window*: the desktop window's own path, a real 720 x 1280 window (a display is needed; run
+// under xvfb-run) drawn in software into its surface, each frame redrawing only its damage and
+// presenting only those rectangles: one frame of a card dragged, the clock's tick (a still
+// second whose one drawn frame changes only the play-time label), the deal, the win's fly-off.
+// `redrawn_share` is the share of the window's pixels redrawn per frame.
 
 #include "app/ShadowRenderTexture.h"
 #include "engine/app/Director.h"
@@ -18,15 +24,18 @@
 #include "engine/render/sdl/SdlFontBackend.h"
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/sdl/SdlSubsystem.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "game/CardSprite.h"
 #include "game/GameScene.h"
 #include "game/Lines.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -44,11 +53,16 @@ constexpr std::intptr_t kFinger = 1;
 // Longer than any animation of the table, the win's fly-off aside.
 constexpr int kSettleLimit = 60 * 60;
 
+enum class Output { None, Headless, Window };
+
 // The engine as the desktop program brings it up, with a settings store of its own in a
-// scratch directory and silent audio; with a headless software renderer when asked for.
+// scratch directory and silent audio; with a headless software renderer, or a window drawn in
+// software, when asked for.
 class TableEngine {
 public:
-    explicit TableEngine(bool withRenderer) {
+    explicit TableEngine(bool withRenderer)
+        : TableEngine(withRenderer ? Output::Headless : Output::None) {}
+    explicit TableEngine(Output output) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "klondike-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) {
@@ -64,10 +78,15 @@ public:
         view->setFrameSize(kWidth, kHeight);
         view->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::FIXED_HEIGHT);
         director().setOpenGLView(view);
-        if (withRenderer) {
+        if (output == Output::Headless) {
             renderer = engine::sdl::SdlRenderer::createHeadless(kWidth, kHeight);
-            director().setRenderer(renderer.get());
+        } else if (output == Output::Window && (std::getenv("DISPLAY") != nullptr) &&
+                   (video = engine::sdl::SdlSubsystem::acquire(SDL_INIT_VIDEO))) {
+            window = SDL_CreateWindow("table bench", SDL_WINDOWPOS_UNDEFINED,
+                                      SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, SDL_WINDOW_SHOWN);
+            renderer = window ? engine::sdl::SdlRenderer::createForWindow(window) : nullptr;
         }
+        director().setRenderer(renderer.get());
         GameScene::setDealSeed(kSeed);
     }
 
@@ -78,6 +97,12 @@ public:
         engine::AutoreleasePool::getInstance().clear();
         engine::AudioEngine::setBackend(nullptr);
         renderer.reset();
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        if (video) {
+            engine::sdl::SdlSubsystem::release(SDL_INIT_VIDEO);
+        }
         engine::FontBackend::install(nullptr);
         engine::ImageCodec::install(nullptr);
         GameScene::setDealSeed(std::nullopt);
@@ -90,6 +115,34 @@ public:
 
     static engine::Director& director() { return *engine::Director::getInstance(); }
     static void frame() { director().mainLoop(kFrame); }
+    engine::sdl::SdlRenderer* getRenderer() const { return renderer.get(); }
+
+    // A frame as the desktop window runs it: drawn only where something changed, and then only
+    // those rectangles presented. Adds the pixels redrawn to `redrawn`.
+    void windowFrame(double& redrawn) {
+        const std::uint64_t drawn = director().getDrawnFrames();
+        director().mainLoop(kFrame);
+        if (director().getDrawnFrames() == drawn) {
+            return;
+        }
+        renderer->present();
+        const auto& damage = renderer->getFrameDamage();
+        if (damage.empty()) {
+            redrawn += double(kWidth) * kHeight;
+        }
+        for (const engine::PixelRect& part : damage) {
+            redrawn += static_cast<double>(part.area());
+        }
+    }
+    // Logic frames with no drawing (set-up between timed runs); the next drawn frame is whole.
+    void untimedFrames(int count) {
+        director().setRenderer(nullptr);
+        for (int i = 0; i < count; ++i) {
+            frame();
+        }
+        director().setRenderer(renderer.get());
+        director().drawScene();
+    }
 
     // A new dealt table on stage (its first frame run); null when it cannot be made.
     GameScene* startTable() {
@@ -133,6 +186,8 @@ public:
 
 private:
     std::string dataDirectory;
+    SDL_Window* window = nullptr; // owned
+    bool video = false;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer;
 };
 
@@ -356,6 +411,181 @@ void BM_AutoMoveChainToWin(benchmark::State& state) {
     state.counters["moves"] = moves;
 }
 BENCHMARK(BM_AutoMoveChainToWin)->Unit(benchmark::kMillisecond);
+
+// ---- The window's own path
+
+bool windowReady(TableEngine& engine, benchmark::State& state) {
+    if (!engine.getRenderer()) {
+        state.SkipWithError("no window (run under xvfb-run)");
+        return false;
+    }
+    return true;
+}
+
+void reportShare(benchmark::State& state, double redrawn) {
+    state.counters["redrawn_share"] =
+        redrawn / (double(kWidth) * kHeight) /
+        static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+}
+
+// One frame of a single card carried by the finger: the card and its lifted shadow, old and new
+// places, redrawn and presented.
+void BM_WindowDragFrame(benchmark::State& state) {
+    TableEngine engine(Output::Window);
+    if (!windowReady(engine, state)) {
+        return;
+    }
+    GameScene* table = engine.startTable();
+    if (!table) {
+        state.SkipWithError("no table");
+        return;
+    }
+    TableEngine::settle(*table);
+    const engine::Rect box = table->pileForLine(6)->back()->getBoundingBox();
+    const engine::Vec2 grip(box.getMidX(), box.getMidY());
+    engine.touch(0, grip);
+    if (table->getMovingCards().size() != 1) {
+        state.SkipWithError("the finger did not pick up the card");
+        return;
+    }
+    double redrawn = 0;
+    engine.windowFrame(redrawn);
+    redrawn = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        // A circle of 150 units across the open felt, a full turn a second.
+        const float angle = static_cast<float>(frame) * 6.2831853f / 60;
+        engine.touch(
+            1, grip + engine::Vec2(-200 + 150 * std::cos(angle), -400 + 150 * std::sin(angle)));
+        engine.windowFrame(redrawn);
+        ++frame;
+    }
+    reportShare(state, redrawn);
+    engine.touch(2, grip);
+}
+BENCHMARK(BM_WindowDragFrame)->Unit(benchmark::kMillisecond);
+
+// A still table for one second of frames: only the play-time label changes, once.
+void BM_WindowClockTick(benchmark::State& state) {
+    TableEngine engine(Output::Window);
+    if (!windowReady(engine, state)) {
+        return;
+    }
+    GameScene* table = engine.startTable();
+    if (!table) {
+        state.SkipWithError("no table");
+        return;
+    }
+    TableEngine::settle(*table);
+    double redrawn = 0;
+    for (int i = 0; i < 120; ++i) {
+        engine.windowFrame(redrawn);
+    }
+    redrawn = 0;
+    const std::uint64_t drawnBefore = TableEngine::director().getDrawnFrames();
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) {
+            engine.windowFrame(redrawn);
+        }
+    }
+    reportShare(state, redrawn);
+    state.counters["drawn_per_second"] =
+        static_cast<double>(TableEngine::director().getDrawnFrames() - drawnBefore) /
+        static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WindowClockTick)->Unit(benchmark::kMillisecond);
+
+// Frames of the deal; a new table is dealt, untimed, whenever the last one has settled.
+void BM_WindowDealFrame(benchmark::State& state) {
+    TableEngine engine(Output::Window);
+    if (!windowReady(engine, state)) {
+        return;
+    }
+    GameScene* table = engine.startTable();
+    if (!table) {
+        state.SkipWithError("no table");
+        return;
+    }
+    const int dealFrames = TableEngine::settle(*table);
+    table = engine.startTable();
+    double redrawn = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame == dealFrames) {
+            state.PauseTiming();
+            table = engine.startTable();
+            frame = 0;
+            state.ResumeTiming();
+        }
+        engine.windowFrame(redrawn);
+        ++frame;
+    }
+    reportShare(state, redrawn);
+    state.counters["deal_frames"] = dealFrames;
+}
+BENCHMARK(BM_WindowDealFrame)->Unit(benchmark::kMillisecond);
+
+// Frames of the win's fly-off: the automatic moves finish the game untimed, then every frame
+// from the first card leaving until the last has gone is timed; then a new game.
+void BM_WindowWinFlyOffFrame(benchmark::State& state) {
+    TableEngine engine(Output::Window);
+    if (!windowReady(engine, state)) {
+        return;
+    }
+    GameScene* table = nullptr;
+    int flyFrames = 0;
+    // Deals a game, wins it with the automatic moves and stops where the kings leave.
+    auto toFlyOff = [&]() -> bool {
+        table = engine.startTable();
+        if (!table) {
+            return false;
+        }
+        TableEngine::settle(*table);
+        faceUpTableau(*table);
+        table->autoMoveToHomecell(0.37f);
+        for (int i = 0; i < kSettleLimit && !(table->isClear() && table->pileForLine(13)->empty());
+             ++i) {
+            engine.untimedFrames(1);
+        }
+        return table->isClear() && table->pileForLine(13)->empty();
+    };
+    auto flying = [&table]() {
+        for (engine::Node* child : table->getChildren()) {
+            if (dynamic_cast<CardSprite*>(child) && child->getNumberOfRunningActions() > 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!toFlyOff()) {
+        state.SkipWithError("the game was not won");
+        return;
+    }
+    double redrawn = 0;
+    while (flying() && flyFrames < kSettleLimit) {
+        engine.windowFrame(redrawn);
+        ++flyFrames;
+    }
+    if (!toFlyOff()) {
+        state.SkipWithError("the game was not won");
+        return;
+    }
+    redrawn = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame == flyFrames) {
+            state.PauseTiming();
+            toFlyOff();
+            frame = 0;
+            state.ResumeTiming();
+        }
+        engine.windowFrame(redrawn);
+        ++frame;
+    }
+    reportShare(state, redrawn);
+    state.counters["fly_off_frames"] = flyFrames;
+}
+BENCHMARK(BM_WindowWinFlyOffFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
