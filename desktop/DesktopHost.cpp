@@ -622,8 +622,9 @@ void DesktopHost::presentIfDrawn() {
     }
     if (forceRedraw) {
         forceRedraw = false;
-        // The frame may have drawn already; a second picture of the same state adds nothing.
-        if (director->getDrawnFrames() == presentedFrames) {
+        // The frame may have drawn already; a second picture of the same state adds nothing,
+        // unless it redrew only its damage: an exposed or new surface needs all of it shown.
+        if (director->getDrawnFrames() == presentedFrames || !renderer->getFrameDamage().empty()) {
             director->drawScene();
         }
     }

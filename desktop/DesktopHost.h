@@ -31,9 +31,12 @@ namespace desktop {
 // application, then runs frames of exactly 1/60 s until the run ends.
 //
 // A frame: window events and the play script at the frame boundary, one Director::mainLoop, and
-// in a window a present when the director drew (it draws only frames that differ from the last,
-// plus after expose and resize). Window frames are paced to 60 a second with SDL_Delay; headless
-// runs with an end (--frames or a script) go as fast as they can.
+// in a window a present when the director drew (it redraws only the damaged parts of frames that
+// differ from the last, and the present shows only those; after expose and resize the whole
+// window is drawn and shown). By default the window is drawn in software into its own surface,
+// with no GL context; --renderer gl takes SDL's GPU renderer, drawing whole frames. Window frames
+// are paced to 60 a second with SDL_Delay; headless runs with an end (--frames or a script) go as
+// fast as they can.
 //
 // A paced run sleeps while nothing moves: when the director says the next frames would do
 // nothing (Director::getQuietFrames) and no bot, script or held button needs every boundary, the

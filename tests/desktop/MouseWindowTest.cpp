@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "game/GameScene.h"
 #include "tests/support/LogCapture.h"
@@ -553,6 +554,29 @@ TEST_F(MouseWindowTest, ClosingTheWindowSuspendsTheAppBeforeTheRunEnds) {
         ASSERT_GE(end, 0);
         EXPECT_LT(background, end) << "the run ended before the app went to the background";
     }
+}
+
+// The window draws only what changed, but a frame that is exposed (the window system lost what
+// it showed) is drawn and shown whole, even when it had changes of its own.
+TEST_F(MouseWindowTest, AnExposedFrameIsDrawnAndShownWhole) {
+    auto grab = [](GameScene& table) { return centreOf(*table.getLines()[6].back()); };
+    std::deque<Step> plan = {untilRest(), press(grab)};
+    plan.push_back(then([this](GameScene&) {
+        pushMotion(Mouse{}, pointerX + 30, pointerY + 40); // the held card moves: damage
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(host->getWindow());
+        event.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&event);
+    }));
+    plan.push_back(then([](GameScene& table) {
+        EXPECT_FALSE(table.getMovingCards().empty());
+        const engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(renderer->getFrameDamage().empty()) << "the exposed frame was drawn in part";
+    }));
+    plan.push_back(then([this](GameScene&) { pushButton(Mouse{}, false); }));
+    EXPECT_EQ(play(kSeed, std::move(plan)), 0);
 }
 
 // A whole game by the player bot, its every touch a mouse gesture pushed into SDL's queue.
