@@ -20,7 +20,8 @@ struct InterstitialCore;
 
 class InterstitialAd {
 public:
-    enum PresentationState {
+    // A fixed underlying type: the ad's window may report states beyond these two.
+    enum PresentationState : int {
         kPresentationStateHidden = 0,
         kPresentationStateCoveringUI = 1,
     };
