@@ -4,6 +4,7 @@
 
 #include "firebase/admob/interstitial_ad.h"
 #include "firebase/future.h"
+#include "firebase/testing.h"
 
 #include <condition_variable>
 #include <future>
@@ -28,6 +29,25 @@ inline Completion awaitCompletion(const firebase::Future<void>& future) {
                 {completed.error(), std::this_thread::get_id()});
         },
         &done);
+    return result.get();
+}
+
+// Starts a step while the stand-in's thread is held and registers the callback before letting it
+// go, so that the completion cannot have happened already and run inline on this thread.
+template <typename Start>
+Completion awaitCompletionOnWorker(Start&& start) {
+    std::promise<Completion> done;
+    auto result = done.get_future();
+    {
+        firebase::testing::WorkerPause pause;
+        const firebase::Future<void> future = std::forward<Start>(start)();
+        future.OnCompletion(
+            [](const firebase::Future<void>& completed, void* user) {
+                static_cast<std::promise<Completion>*>(user)->set_value(
+                    {completed.error(), std::this_thread::get_id()});
+            },
+            &done);
+    }
     return result.get();
 }
 

@@ -16,6 +16,7 @@ using firebase::testing::Delivery;
 using firebase::testing::Plan;
 using firebase::testing::Step;
 using sdk_test::awaitCompletion;
+using sdk_test::awaitCompletionOnWorker;
 using sdk_test::StateRecorder;
 
 constexpr const char* unitId = "ca-app-pub-0000000000000000/0000000000";
@@ -40,7 +41,7 @@ protected:
 TEST_F(InterstitialAdTest, StepsCompleteOnTheStandInsThreadAndShowCoversUntilDismissed) {
     InterstitialAd ad;
     ad.SetListener(&recorder);
-    auto init = awaitCompletion(ad.Initialize(fakeActivity(), unitId));
+    auto init = awaitCompletionOnWorker([&] { return ad.Initialize(fakeActivity(), unitId); });
     EXPECT_EQ(init.error, 0);
     EXPECT_NE(init.thread, std::this_thread::get_id());
     EXPECT_EQ(firebase::testing::lastAdUnitId(), unitId);
@@ -48,13 +49,13 @@ TEST_F(InterstitialAdTest, StepsCompleteOnTheStandInsThreadAndShowCoversUntilDis
 
     AdRequest request;
     request.birthday_year = 1990;
-    auto load = awaitCompletion(ad.LoadAd(request));
+    auto load = awaitCompletionOnWorker([&] { return ad.LoadAd(request); });
     EXPECT_EQ(load.error, 0);
     EXPECT_EQ(load.thread, init.thread);
     EXPECT_EQ(firebase::testing::lastAdRequest().birthday_year, 1990);
     EXPECT_FALSE(firebase::desktop::isAdCoveringScreen());
 
-    auto show = awaitCompletion(ad.Show());
+    auto show = awaitCompletionOnWorker([&] { return ad.Show(); });
     EXPECT_EQ(show.error, 0);
     // The ad covers the screen before its show completes, and stays until dismissed.
     ASSERT_EQ(recorder.seen(), std::vector{InterstitialAd::kPresentationStateCoveringUI});

@@ -2,6 +2,7 @@
 #include "Worker.h"
 
 #include "Control.h"
+#include "firebase/testing.h"
 
 #include <condition_variable>
 #include <map>
@@ -81,3 +82,34 @@ void postToWorker(Clock::duration delay, std::function<void()> task) {
 }
 
 } // namespace firebase::detail
+
+namespace firebase::testing {
+
+struct WorkerPause::Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false; // the worker is inside the pause task
+    bool open = false;
+};
+
+WorkerPause::WorkerPause()
+    : gate(std::make_shared<Gate>()) {
+    detail::postToWorker(detail::Clock::duration::zero(), [gate = gate] {
+        std::unique_lock lock(gate->mutex);
+        gate->holding = true;
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [&] { return gate->open; });
+    });
+    std::unique_lock lock(gate->mutex);
+    gate->changed.wait(lock, [&] { return gate->holding; });
+}
+
+WorkerPause::~WorkerPause() {
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+}
+
+} // namespace firebase::testing

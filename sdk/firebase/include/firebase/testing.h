@@ -9,6 +9,7 @@
 #include "firebase/admob.h"
 #include "firebase/admob/interstitial_ad.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,20 @@ std::vector<admob::InterstitialAd::PresentationState> presentationHistory();
 // Reports a state to the most recently shown live interstitial on the calling thread, as the
 // ad's own window would; false when there is none.
 bool reportPresentationState(admob::InterstitialAd::PresentationState state);
+
+// Keeps the stand-in's thread busy for its lifetime: steps delivered to that thread wait until it
+// goes, so a test can register a completion callback before the step can complete.
+class WorkerPause {
+public:
+    WorkerPause();  // returns once the thread is held
+    ~WorkerPause(); // lets the thread go on
+    WorkerPause(const WorkerPause&) = delete;
+    WorkerPause& operator=(const WorkerPause&) = delete;
+
+private:
+    struct Gate;
+    std::shared_ptr<Gate> gate;
+};
 
 // Test mode for its lifetime; the desktop default again afterwards.
 class Scope {
