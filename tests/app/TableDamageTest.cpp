@@ -6,14 +6,11 @@
 #include "engine/app/GLView.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/FontBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCodec.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlFontBackend.h"
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "engine/render/sdl/SdlRenderer.h"
@@ -21,6 +18,8 @@
 #include "engine/storage/UserDefault.h"
 #include "game/CardSprite.h"
 #include "game/GameScene.h"
+#include "tests/support/EngineScope.h"
+#include "tests/support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +27,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,12 +60,7 @@ public:
     // only where they changed).
     TableRun(bool partial, float scale)
         : scale(scale) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "klondike-damage-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) {
-            dataDirectory = pattern;
-        }
-        engine::FileUtils::getInstance()->setDataDirectory(dataDirectory);
+        engine::FileUtils::getInstance()->setDataDirectory(dataDirectory.path());
         engine::UserDefault::getInstance()->reload();
         engine::ImageCodec::install(std::make_unique<engine::sdl::SdlImageCodec>());
         engine::FontBackend::install(engine::sdl::SdlFontBackend::create());
@@ -85,19 +78,10 @@ public:
         engine::ParticleSystem::setRandomSeed(5);
     }
     ~TableRun() {
-        director().setRenderer(nullptr);
-        engine::Director::destroyInstance();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::AutoreleasePool::getInstance().clear();
-        engine::AudioEngine::setBackend(nullptr);
+        // The scene graph and the caches go while the renderer that made their textures exists.
+        test_support::EngineScope::reset();
         renderer.reset();
-        engine::FontBackend::install(nullptr);
-        engine::ImageCodec::install(nullptr);
         GameScene::setDealSeed(std::nullopt);
-        engine::FileUtils::getInstance()->setDataDirectory({});
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDirectory, ignored);
     }
     TableRun(const TableRun&) = delete;
     TableRun& operator=(const TableRun&) = delete;
@@ -191,7 +175,7 @@ private:
     }
 
     float scale = 1;
-    std::string dataDirectory;
+    test_support::ScratchDirectory dataDirectory; // the settings store of this run
     std::unique_ptr<engine::sdl::SdlRenderer> renderer;
 };
 
