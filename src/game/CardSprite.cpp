@@ -5,6 +5,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "store/SettingsKeys.h"
+#include "store/SuspendedGame.h"
 
 #include <cstdio>
 #include <new>
@@ -240,18 +241,5 @@ void CardSprite::deleteHistroy(int k) {
 }
 
 std::string CardSprite::getJsonString() const {
-    std::string entries;
-    if (!history.empty()) {
-        entries = ",\"history\":[";
-        char entry[48];
-        for (const auto& [k, v] : history) {
-            std::snprintf(entry, sizeof entry, "{\"k\":%d,\"v\":%d},", k, v);
-            entries += entry;
-        }
-        entries.back() = ']';
-    }
-    char record[96];
-    std::snprintf(record, sizeof record, "{\"suit\":%d,\"val\":%d,\"side\":%d",
-                  static_cast<int>(suit), val, side ? 1 : 0);
-    return record + entries + "}";
+    return SuspendedGame::cardText(static_cast<int>(suit), val, side, history);
 }

@@ -23,6 +23,9 @@ class Sprite;
 
 class ShadowRenderTexture;
 class TableWindow;
+namespace SuspendedGame {
+struct CardRecord;
+} // namespace SuspendedGame
 
 // A pile of cards; each entry holds one reference to its card. First = bottom card.
 using CardList = std::vector<engine::RefPtr<CardSprite>>;
@@ -119,6 +122,9 @@ public:
     void orderRestingCards(int line);
     void dealstock();
     void deckTapped(float delay);
+    // Gives the waste's cards the draw-three fan slots of their order: the top card 0, the one
+    // below it 1, all others 2. Returns the cards whose slot changed.
+    std::vector<CardSprite*> restackWasteFan();
     void showDeckbutton();
     int changeDeckPos();
 
@@ -154,6 +160,11 @@ public:
     void saveSuspendedState(bool force);
     void resumeFromPause();
     void cleanSuspendedState();
+    // The record's pile array of `pile`: "[]", or the cards' records bottom card first.
+    std::string convertCSVecToJsonString(const CardList& pile) const;
+    // A card made from its record and put on the table (with its history), in no pile yet; null
+    // when it cannot be made.
+    CardSprite* makeCardFromRecord(const SuspendedGame::CardRecord& record);
 
     // Statistics (GameSceneStatistics.cpp)
     void savePlaytime();

@@ -172,6 +172,19 @@ void GameScene::deckTapped(float delay) {
     ++historyCount;
 }
 
+std::vector<CardSprite*> GameScene::restackWasteFan() {
+    std::vector<CardSprite*> changed;
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        const std::size_t fromTop = opened.size() - 1 - i;
+        const int slot = fromTop < 2 ? static_cast<int>(fromTop) : 2;
+        if (opened[i]->getTag() != slot) {
+            opened[i]->setTag(slot);
+            changed.push_back(opened[i]);
+        }
+    }
+    return changed;
+}
+
 void GameScene::showDeckbutton() {
     if (getChildByTag(kDeckButtonTag)) {
         return;

@@ -8,56 +8,6 @@ namespace {
 
 class UndoTest : public PlayFixture {};
 
-// One legal move of the table, made through a real touch: a tap on the stock, a tap on a card
-// that has somewhere to go, or a drag onto a pile that takes the card.
-struct Move {
-    enum Kind { Stock, Tap, Drag } kind = Stock;
-    CardSprite* card = nullptr;
-    int target = -1;
-};
-
-std::vector<Move> legalMoves(GameScene& table, bool turnWaste) {
-    std::vector<Move> moves;
-    if (!table.getDeck().empty() || (turnWaste && !table.getOpened().empty())) {
-        moves.push_back({});
-    }
-    std::vector<CardSprite*> movable;
-    if (!table.getOpened().empty()) {
-        movable.push_back(table.getOpened().back());
-    }
-    for (const CardList& pile : table.getLines()) {
-        for (CardSprite* card : pile) {
-            if (table.chkCanStartMove(card)) {
-                movable.push_back(card);
-            }
-        }
-    }
-    for (const CardList& pile : table.getHomecells()) {
-        if (!pile.empty()) {
-            movable.push_back(pile.back());
-        }
-    }
-    for (CardSprite* card : movable) {
-        long count = 1;
-        for (CardSprite* c = table.getNextCard(card); c; c = table.getNextCard(c)) {
-            ++count;
-        }
-        const int tapTarget = table.autoTarget(card, count);
-        if (tapTarget >= 0 && tapTarget != card->getLine()) {
-            moves.push_back({Move::Tap, card, tapTarget});
-        }
-        for (int line = kFirstTableauLine; line <= kLastHomecellLine; ++line) {
-            const bool foundation = isHomecell(line);
-            if ((!isTableau(line) && !foundation) || line == card->getLine() ||
-                (foundation && count != 1) || !table.chkCanMoveTo(card, line)) {
-                continue;
-            }
-            moves.push_back({Move::Drag, card, line});
-        }
-    }
-    return moves;
-}
-
 // A long random game through touches, then undo back to the deal: after every undo that ends on
 // a position the game passed through, the piles, the sides and the places on screen are exactly
 // as they were then.
@@ -80,17 +30,7 @@ void playAndUndo(UndoTest& test, bool draw3, unsigned seed) {
         }
         const Move& move = moves[random() % moves.size()];
         const int before = table.getHistoryCount();
-        switch (move.kind) {
-        case Move::Stock:
-            test.tapStock();
-            break;
-        case Move::Tap:
-            test.tap(move.card);
-            break;
-        case Move::Drag:
-            test.drag(move.card, test.dropPointFor(move.target));
-            break;
-        }
+        test.make(move);
         test.settle();
         ASSERT_GT(table.getHistoryCount(), before) << "move " << i << " counted nothing";
         seen[table.getHistoryCount()] = test.snapshot();

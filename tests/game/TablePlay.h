@@ -1,8 +1,9 @@
 #pragma once
 
-// Playing the table through real touches, for the tests of touch, undo, automatic moves and the
-// win: taps and drags at the cards' visible places, waiting for the animations to end, and
-// snapshots of the piles and the cards' places to compare positions by.
+// Playing the table through real touches, for the tests of touch, undo, automatic moves, the win
+// and the suspended game: the legal moves of a table, taps and drags at the cards' visible places,
+// waiting for the animations to end, and snapshots of the piles and the cards' places to compare
+// positions by.
 
 #include "TableFixture.h"
 #include "engine/base/Geometry.h"
@@ -13,6 +14,56 @@
 #include <vector>
 
 namespace table_testing {
+
+// One legal move of the table, made through a real touch: a tap on the stock, a tap on a card
+// that has somewhere to go, or a drag onto a pile that takes the card.
+struct Move {
+    enum Kind { Stock, Tap, Drag } kind = Stock;
+    CardSprite* card = nullptr;
+    int target = -1;
+};
+
+inline std::vector<Move> legalMoves(GameScene& table, bool turnWaste) {
+    std::vector<Move> moves;
+    if (!table.getDeck().empty() || (turnWaste && !table.getOpened().empty())) {
+        moves.push_back({});
+    }
+    std::vector<CardSprite*> movable;
+    if (!table.getOpened().empty()) {
+        movable.push_back(table.getOpened().back());
+    }
+    for (const CardList& pile : table.getLines()) {
+        for (CardSprite* card : pile) {
+            if (table.chkCanStartMove(card)) {
+                movable.push_back(card);
+            }
+        }
+    }
+    for (const CardList& pile : table.getHomecells()) {
+        if (!pile.empty()) {
+            movable.push_back(pile.back());
+        }
+    }
+    for (CardSprite* card : movable) {
+        long count = 1;
+        for (CardSprite* c = table.getNextCard(card); c; c = table.getNextCard(c)) {
+            ++count;
+        }
+        const int tapTarget = table.autoTarget(card, count);
+        if (tapTarget >= 0 && tapTarget != card->getLine()) {
+            moves.push_back({Move::Tap, card, tapTarget});
+        }
+        for (int line = kFirstTableauLine; line <= kLastHomecellLine; ++line) {
+            const bool foundation = isHomecell(line);
+            if ((!isTableau(line) && !foundation) || line == card->getLine() ||
+                (foundation && count != 1) || !table.chkCanMoveTo(card, line)) {
+                continue;
+            }
+            moves.push_back({Move::Drag, card, line});
+        }
+    }
+    return moves;
+}
 
 class PlayFixture : public TableFixture {
 public:
@@ -59,6 +110,21 @@ public:
         step();
         touchEnd(end);
     }
+    // Makes the move through its touch.
+    void make(const Move& move) {
+        switch (move.kind) {
+        case Move::Stock:
+            tapStock();
+            break;
+        case Move::Tap:
+            tap(move.card);
+            break;
+        case Move::Drag:
+            drag(move.card, dropPointFor(move.target));
+            break;
+        }
+    }
+
     // A centre at which a dropped card lands on pile `line` (a tableau pile or a foundation).
     engine::Vec2 dropPointFor(int line) const {
         const engine::Vec2 base = table->getLinePos(line);
