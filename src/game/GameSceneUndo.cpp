@@ -2,6 +2,8 @@
 #include "app/SoundEngine.h"
 #include "game/GameScene.h"
 
+#include <algorithm>
+
 void GameScene::undo() {
     if (inputLocked || historyCount == 0) {
         return;
@@ -37,6 +39,10 @@ void GameScene::undo() {
     examined.insert(examined.end(), deck.rbegin(), deck.rend());
 
     std::vector<CardSprite*> moved;
+    // Cards back on the waste from the stock (a turn of the waste taken back) still carry the fan
+    // slots of the draws made since; the waste is fanned again from its order. After a draw taken
+    // back the waste is as it was before the draw, slots included.
+    bool wasteRefilled = false;
     for (CardSprite* card : examined) {
         const int from = card->checkLastHistory(h);
         if (from < 0) {
@@ -47,12 +53,20 @@ void GameScene::undo() {
         if (pileForLine(from) == nullptr) {
             continue;
         }
+        wasteRefilled = wasteRefilled || (from == kOpenedLine && card->getLine() == kDeckLine);
         replaceCard(card, from, -1);
         moved.push_back(card);
         if (from == kOpenedLine) {
             card->flipfaceup(0);
         } else if (from == kDeckLine) {
             card->flipfacedown(0);
+        }
+    }
+    if (draw3 && wasteRefilled) {
+        for (CardSprite* card : restackWasteFan()) {
+            if (std::find(moved.begin(), moved.end(), card) == moved.end()) {
+                moved.push_back(card);
+            }
         }
     }
     for (CardSprite* card : moved) {

@@ -527,5 +527,33 @@ TEST_F(SuspendTest, AResumedDrawThreeWasteIsFannedFromItsOrder) {
     EXPECT_EQ(card("d9")->getPositionX(), third);
 }
 
+// Taking back a turn of the waste brings its cards back in their old order, fanned from that
+// order rather than by the draws made after the turn.
+TEST_F(SuspendTest, AnUndoneTurnOfTheWasteIsFannedFromItsOrder) {
+    restartWith(true, true, false);
+    settle();
+    setTable("stock: [s8] [d6] [c9] [d1] [h7] [s5]\n");
+    tapStock(); // s5, h7, d1
+    settle();
+    tap(card("d1"));
+    settle();
+    tapStock(); // c9, d6, s8
+    settle();
+    ASSERT_EQ(tableText(), "waste: s5 h7 c9 d6 s8\n10: d1\n");
+    tapStock(); // the turn
+    settle();
+    tapStock(); // s5, h7, c9 again, now in other slots
+    settle();
+    table->undo();
+    settle();
+    table->undo();
+    settle();
+    ASSERT_EQ(tableText(), "waste: s5 h7 c9 d6 s8\n10: d1\n");
+    EXPECT_EQ(wasteSlots(), "2 2 2 1 0");
+    EXPECT_EQ(placeFaults(), "");
+    EXPECT_NEAR(card("s8")->getPositionX() - card("d6")->getPositionX(), 29, 0.01f);
+    EXPECT_NEAR(card("d6")->getPositionX() - card("c9")->getPositionX(), 29, 0.01f);
+}
+
 } // namespace
 } // namespace table_testing

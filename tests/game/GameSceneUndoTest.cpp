@@ -12,9 +12,9 @@ class UndoTest : public PlayFixture {};
 // a position the game passed through, the piles, the sides and the places on screen are exactly
 // as they were then.
 //
-// In draw-three the game never turns the waste over: the cards then come back from an undone
-// turn in their old order but keep the fan slots of the draws made after it (nothing records the
-// slots), so their places in the fan may differ. The turn itself is undone exactly in draw-one.
+// In draw-three the game never turns the waste over: an undone turn brings the cards back in their
+// old order but fans them again from that order (nothing records the slots they had), so their
+// places in the fan may differ. The turn itself is undone exactly in draw-one.
 void playAndUndo(UndoTest& test, bool draw3, unsigned seed) {
     test.restartWith(draw3);
     test.settle();
