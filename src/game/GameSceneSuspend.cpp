@@ -98,6 +98,8 @@ void GameScene::resumeFromPause() {
     historyCount = record.historyCount;
     draw3 = record.draw3;
     clear = record.clear;
+    // The head-up display shows the resumed time and count now, not "0" until the timer's tick.
+    timer(0);
 
     if (clear) {
         // A won game shows its result and no cards, and takes no more moves.

@@ -150,6 +150,8 @@ TEST_F(SuspendTest, TheRecordOfAKnownTableIsExact) {
     SK::write(SK::pause, SuspendedGame::write(start));
     resumeNow();
     ASSERT_EQ(table->getHistoryCount(), 12);
+    EXPECT_EQ(table->getMoveLabel()->getString(), "12");
+    EXPECT_EQ(table->getTimeLabel()->getString(), "1:05");
 
     setTable("0: [c5] h13\n10: d1\n");
     card("h13")->pushHistory(3, kOpenedLine);
