@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the suspended game's reader as if they were the stored record, and
-// checks what it accepts: a game to rebuild holds each of the 52 cards once with sound values,
-// and the writer's text of it reads back to the same game and the same text.
+// checks what it accepts: a game holds each card at most once with sound values, all 52 unless it
+// is won, and the writer's text of it reads back to the same game and the same text.
 
 #include "store/SuspendedGame.h"
 
@@ -50,8 +50,9 @@ bool sound(const SuspendedGame::Record& record) {
             return false;
         }
     }
-    return check(record.deck) && check(record.opened) && cards == 52 && record.historyCount >= 0 &&
-           record.historyCount <= SuspendedGame::kMaxHistoryCount && record.sc_time >= 0;
+    return check(record.deck) && check(record.opened) && (cards == 52 || record.clear) &&
+           record.historyCount >= 0 && record.historyCount <= SuspendedGame::kMaxHistoryCount &&
+           record.sc_time >= 0;
 }
 
 } // namespace
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const SuspendedGame::Record& record = *result.record;
-    if (!record.clear && !sound(record)) {
+    if (!sound(record)) {
         fail("accepted an unsound game", std::string(text));
     }
     const std::string written = SuspendedGame::write(record);

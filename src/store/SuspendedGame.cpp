@@ -230,11 +230,6 @@ ReadResult read(std::string_view text) {
     }
     record.draw3 = intValue(member(root, "draw3")) == 1;
     record.clear = intValue(member(root, "clear")) == 1;
-    if (record.clear) {
-        // A won game shows its result and no cards.
-        result.record = std::move(record);
-        return result;
-    }
 
     PileReader reader;
     std::string fault = readPiles(member(root, "lines"), "lines", reader, record.lines);
@@ -247,7 +242,8 @@ ReadResult read(std::string_view text) {
     if (fault.empty()) {
         fault = reader.read(member(root, "opened"), "opened", record.opened);
     }
-    if (fault.empty() && reader.cards() != kCards) {
+    // The cards of a won game fly off its foundations one by one, so its record may hold fewer.
+    if (fault.empty() && !record.clear && reader.cards() != kCards) {
         fault = format("the piles hold %zu cards", reader.cards());
     }
     if (!fault.empty()) {

@@ -75,11 +75,11 @@ struct ReadResult {
     std::string problem;
 };
 
-// Reads a stored text. A won game ("clear" 1) is read for its values only, its piles are
-// neither looked at nor returned; otherwise the text is refused unless it parses, "lines" and
-// "homecells" hold at least 7 and 4 piles, every pile read is an array, and the piles hold each
-// of the 52 cards exactly once with every history entry naming a pile or 14. A negative or
-// non-finite time reads as 0, a move counter outside 0..kMaxHistoryCount as the nearest bound.
+// Reads a stored text. It is refused unless it parses, "lines" and "homecells" hold at least 7
+// and 4 piles, every pile read is an array of cards of suits 0..3 and values 1..13, no card is
+// there twice, every history entry names a pile or 14, and (unless the game is won, when cards
+// may already have flown off) all 52 cards are there. A negative or non-finite time reads as 0, a
+// move counter outside 0..kMaxHistoryCount as the nearest bound.
 ReadResult read(std::string_view text);
 
 // Far beyond any real game, and low enough that counting on from it never overflows.

@@ -343,6 +343,7 @@ std::string spliced(const std::string& text, const std::string& key, const std::
 INSTANTIATE_TEST_SUITE_P(
     Records, BrokenRecordTest,
     ::testing::Values(
+        BrokenCase{"WonWithoutPiles", [](const std::string&) { return "{\"clear\":1}"; }},
         BrokenCase{"DoesNotParse", [](const std::string& t) { return t.substr(0, t.size() - 9); }},
         BrokenCase{"SixLines",
                    [](const std::string& t) {

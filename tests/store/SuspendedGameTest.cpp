@@ -202,15 +202,22 @@ TEST(SuspendedGameTest, ImpossibleTimeAndCountReadAsTheNearestSoundValue) {
     }
 }
 
-// A won game shows only its result, so its piles are not looked at.
-TEST(SuspendedGameTest, AWonGameIsReadWithoutItsPiles) {
-    const SuspendedGame::ReadResult result =
-        SuspendedGame::read("{\"lines\":[],\"sc_time\":99.5,\"historyCount\":120,\"clear\":1}");
+// The cards of a won game fly off one by one, so its record may hold fewer than 52; its piles must
+// still be sound.
+TEST(SuspendedGameTest, AWonGameMayHoldFewerCardsButNotBrokenPiles) {
+    Record won;
+    won.homecells[3] = {{3, 1, false, {}}, {3, 2, false, {{5, 0}}}};
+    won.sc_time = 99.5f;
+    won.historyCount = 120;
+    won.clear = true;
+    const std::string text = SuspendedGame::write(won);
+    const SuspendedGame::ReadResult result = SuspendedGame::read(text);
     ASSERT_TRUE(result.record) << result.problem;
-    EXPECT_TRUE(result.record->clear);
-    EXPECT_EQ(result.record->historyCount, 120);
-    EXPECT_EQ(result.record->sc_time, 99.5f);
-    EXPECT_TRUE(result.record->deck.empty());
+    EXPECT_EQ(*result.record, won);
+
+    EXPECT_FALSE(SuspendedGame::read("{\"sc_time\":99.5,\"historyCount\":120,\"clear\":1}").record);
+    EXPECT_FALSE(SuspendedGame::read(edited(text, "\"val\":2", "\"val\":1")).record);
+    EXPECT_FALSE(SuspendedGame::read(edited(text, "\"suit\":3", "\"suit\":5")).record);
 }
 
 struct RefusalCase {
