@@ -123,7 +123,7 @@ public:
     void dealstock();
     void deckTapped(float delay);
     // Gives the waste's cards the draw-three fan slots of their order: the top card 0, the one
-    // below it 1, all others 2. Returns the cards whose slot changed.
+    // below it 1, all others 2. Returns the cards whose slot changed (not owned).
     std::vector<CardSprite*> restackWasteFan();
     void showDeckbutton();
     int changeDeckPos();
@@ -163,7 +163,7 @@ public:
     // The record's pile array of `pile`: "[]", or the cards' records bottom card first.
     std::string convertCSVecToJsonString(const CardList& pile) const;
     // A card made from its record and put on the table (with its history), in no pile yet; null
-    // when it cannot be made.
+    // when it cannot be made. Retained by the scene graph.
     CardSprite* makeCardFromRecord(const SuspendedGame::CardRecord& record);
 
     // Statistics (GameSceneStatistics.cpp)
