@@ -37,8 +37,8 @@ void FirebaseUtil::initAnalyticsAndAdMob(const char* adMobAppId) {
 }
 
 void FirebaseUtil::initAnalytics() {
-    firebase::App* app = firebase::App::Create(
-        firebase::AppOptions(), engine::JavaBridge::getEnv(), engine::JavaBridge::getActivity());
+    firebase::App* app = firebase::App::Create(firebase::AppOptions(), engine::JavaBridge::getEnv(),
+                                               engine::JavaBridge::getActivity());
     if (!usable(app)) {
         return;
     }

@@ -1,9 +1,8 @@
 #include "ads/ConsentStatusListener.h"
 
 #include "ads/UMPHelper.h"
-#include "tests/support/EngineScope.h"
-
 #include "engine/events/EventDispatcher.h"
+#include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
 
