@@ -1,13 +1,18 @@
 #include "ads/AdManager.h"
 
+#include "ads/FirebaseAdMobInterstitialAd.h"
+#include "engine/base/Ref.h"
+
 #include <cassert>
 #include <new>
 
-// The banner and the interstitial ad objects join this record with their own classes; until
-// then the manager holds neither, and every operation takes its no-ad path.
 struct AdManager::Impl {
+    // The banner joins here with its own class; until then there is none.
+    engine::RefPtr<engine::Ref> banner; // retained
     // Stored, not copied (see setupInterstitial).
     const char* interstitialUnitId = nullptr;
+    // Retained; replaced by a fresh object at every load that finds it not ready.
+    engine::RefPtr<FirebaseAdMobInterstitialAd> interstitial;
 };
 
 AdManager* AdManager::getInstance() {
@@ -18,7 +23,10 @@ AdManager* AdManager::getInstance() {
 AdManager::AdManager()
     : impl(std::make_unique<Impl>()) {}
 
-AdManager::~AdManager() = default;
+AdManager::~AdManager() {
+    impl->interstitial.reset();
+    impl->banner.reset();
+}
 
 void AdManager::showBannerAd(const char* bannerUnitId) {
     assert(bannerUnitId && "AdManager: showBannerAd without a unit id");
@@ -48,20 +56,20 @@ void AdManager::loadInterstitial() {
     if (!impl->interstitialUnitId) {
         return;
     }
-    // Entry point of the interstitial: a new interstitial ad object is created here from
-    // `impl->interstitialUnitId` and stored in place of the old one (it initialises and loads by
-    // itself). No interstitial can be made yet, so nothing is stored.
+    // The new object initialises and loads by itself; an older one still busy winds down when
+    // its pending step's continuation drops the last reference. The new one is retained before
+    // the old one is released.
+    impl->interstitial = FirebaseAdMobInterstitialAd::create(impl->interstitialUnitId);
 }
 
 bool AdManager::isReadyInterstitial() const {
-    // True when an interstitial is stored and ready; none can be stored yet.
-    return false;
+    return impl->interstitial && impl->interstitial->isReady();
 }
 
 bool AdManager::showInterstitialIfReady() {
     if (!isReadyInterstitial()) {
         return false;
     }
-    // The stored interstitial is shown here once there can be one.
-    return false;
+    impl->interstitial->show();
+    return true;
 }
