@@ -49,7 +49,7 @@ constexpr OptionInfo kOptions[] = {
     {"--lang", Takes::Value},       {"--headless", Takes::Nothing}, {"--frames", Takes::Value},
     {"--screenshot", Takes::Value}, {"--script", Takes::Value},     {"--no-banner", Takes::Nothing},
     {"--autoplay", Takes::Nothing}, {"--seed", Takes::Value},       {"--showcase", Takes::Nothing},
-    {"--renderer", Takes::Value},
+    {"--renderer", Takes::Value},   {"--no-ads", Takes::Nothing},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -122,6 +122,8 @@ std::string apply(std::string_view name, const std::string& value, Options& opti
         options.headless = true;
     } else if (name == "--no-banner") {
         options.noBanner = true;
+    } else if (name == "--no-ads") {
+        options.noAds = true;
     } else if (name == "--autoplay") {
         options.autoplay = true;
     } else if (name == "--showcase") {
@@ -214,6 +216,7 @@ std::string usageText() {
            "  --screenshot FILE   save the last frame as PNG\n"
            "  --script FILE       play the lines of FILE at frame boundaries (see below)\n"
            "  --no-banner         the Java side reports no banner ad\n"
+           "  --no-ads            no ads at all: no banner, and no interstitial is ever loaded\n"
            "  --autoplay          a player bot plays through real touches until the game is\n"
            "                      won or stuck; its last line says which, with the moves and\n"
            "                      the play time\n"

@@ -31,6 +31,8 @@ struct Options {
     std::string scriptPath;
     // The Java side then reports no banner, so the table keeps no band for one.
     bool noBanner = false;
+    // No ads at all: the Java side reports no banner and no interstitial ever becomes ready.
+    bool noAds = false;
     // The player bot, and a fixed deal seed in place of the time.
     bool autoplay = false;
     std::optional<std::uint32_t> seed;

@@ -20,9 +20,10 @@ ParsedOptions parse(const std::vector<std::string>& args, LocaleEnvironment env 
 
 TEST(OptionsTest, EveryOptionIsReadIntoTheRunsSettings) {
     const ParsedOptions parsed =
-        parse({"--size", "540x960", "--data-dir", "/tmp/k", "--lang", "jp", "--headless",
-               "--frames", "120", "--screenshot", "shot.png", "--script", "play.txt", "--no-banner",
-               "--autoplay", "--seed", "4294967295", "--renderer", "gl"});
+        parse({"--size",     "540x960",    "--data-dir", "/tmp/k",      "--lang",
+               "jp",         "--headless", "--frames",   "120",         "--screenshot",
+               "shot.png",   "--script",   "play.txt",   "--no-banner", "--no-ads",
+               "--autoplay", "--seed",     "4294967295", "--renderer",  "gl"});
     ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
     const Options& o = parsed.options;
     EXPECT_EQ(o.width, 540);
@@ -34,6 +35,7 @@ TEST(OptionsTest, EveryOptionIsReadIntoTheRunsSettings) {
     EXPECT_EQ(o.screenshotPath, "shot.png");
     EXPECT_EQ(o.scriptPath, "play.txt");
     EXPECT_TRUE(o.noBanner);
+    EXPECT_TRUE(o.noAds);
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.seed, 4294967295u);
     EXPECT_EQ(o.renderer, desktop::WindowRenderer::Gl);
@@ -46,7 +48,7 @@ TEST(OptionsTest, NothingGivenMeansAWindowThatRunsUntilClosed) {
     EXPECT_FALSE(o.width.has_value());
     EXPECT_FALSE(o.frames.has_value());
     EXPECT_FALSE(o.seed.has_value());
-    EXPECT_FALSE(o.headless || o.noBanner || o.autoplay);
+    EXPECT_FALSE(o.headless || o.noBanner || o.noAds || o.autoplay);
     EXPECT_EQ(o.renderer, desktop::WindowRenderer::Software);
     EXPECT_TRUE(o.dataDirectory.empty() && o.screenshotPath.empty() && o.scriptPath.empty());
 }
@@ -67,7 +69,7 @@ TEST(OptionsTest, HelpWinsOverWhatFollowsIt) {
     const std::string usage = desktop::usageText();
     for (const char* option :
          {"--size", "--data-dir", "--lang", "--headless", "--frames", "--screenshot", "--script",
-          "--no-banner", "--autoplay", "--seed", "--showcase", "--renderer"}) {
+          "--no-banner", "--no-ads", "--autoplay", "--seed", "--showcase", "--renderer"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -245,4 +245,27 @@ TEST(InterstitialAdDesktopTest, ShownAdHidesByItself) {
     EXPECT_FALSE(firebase::desktop::isAdCoveringScreen());
 }
 
+// With no fill (klondike --no-ads) loads fail as AdMob's do when it has no ad, so nothing can be
+// shown; a planned failure keeps its own error.
+TEST_F(InterstitialAdTest, NoFillFailsEveryLoadAndLeavesNothingToShow) {
+    firebase::desktop::setNoFill(true);
+    struct Case {
+        Plan load;
+        int error;
+    };
+    for (Case c : {Case{Plan::succeed(), firebase::admob::kAdMobErrorNoFill},
+                   Case{Plan::fail(firebase::admob::kAdMobErrorNetworkError),
+                        firebase::admob::kAdMobErrorNetworkError}}) {
+        firebase::testing::configure(Step::LoadAd, c.load);
+        InterstitialAd ad;
+        ASSERT_EQ(awaitCompletion(ad.Initialize(fakeActivity(), unitId)).error, 0);
+        EXPECT_EQ(awaitCompletion(ad.LoadAd(AdRequest())).error, c.error);
+        EXPECT_EQ(awaitCompletion(ad.Show()).error, firebase::admob::kAdMobErrorInvalidRequest);
+    }
+    firebase::desktop::setNoFill(false);
+    firebase::testing::configure(Step::LoadAd, Plan::succeed());
+    InterstitialAd ad;
+    loadAd(ad);
+}
+
 } // namespace

@@ -66,6 +66,7 @@ struct Control {
     std::vector<std::weak_ptr<admob::detail::InterstitialCore>> live;
     std::weak_ptr<admob::detail::InterstitialCore> lastShown;
     std::atomic<int> liveCount{0};
+    std::atomic<bool> noFill{false};
 };
 
 Control& control();

@@ -127,15 +127,18 @@ Future<void> InterstitialAd::LoadAd(const AdRequest& request) {
     }
     auto state = firebase::detail::newFutureState();
     loadAdResult = firebase::detail::FutureAccess::make(state);
-    firebase::detail::runStep(Step::LoadAd, detail::desktopLoadDelay,
-                              [core = core, state](int error) {
-                                  {
-                                      std::lock_guard lock(core->mutex);
-                                      core->loading = false;
-                                      core->loaded = error == 0;
-                                  }
-                                  state->complete(error);
-                              });
+    firebase::detail::runStep(
+        Step::LoadAd, detail::desktopLoadDelay, [core = core, state](int planned) {
+            // No fill turns a success into AdMob's "no ad to show".
+            const int error =
+                planned == 0 && firebase::detail::control().noFill ? kAdMobErrorNoFill : planned;
+            {
+                std::lock_guard lock(core->mutex);
+                core->loading = false;
+                core->loaded = error == 0;
+            }
+            state->complete(error);
+        });
     return loadAdResult;
 }
 
@@ -200,6 +203,10 @@ std::vector<std::shared_ptr<admob::detail::InterstitialCore>> coveringAds() {
 }
 
 } // namespace
+
+void setNoFill(bool noFill) {
+    detail::control().noFill = noFill;
+}
 
 bool isAdCoveringScreen() {
     return !coveringAds().empty();
