@@ -1,6 +1,7 @@
 #include "desktop/DesktopHost.h"
 
 #include "app/GameLog.h"
+#include "desktop/AdOverlay.h"
 #include "desktop/InstallLayout.h"
 #include "desktop/JavaSide.h"
 #include "engine/app/Application.h"
@@ -23,6 +24,7 @@
 #include "engine/sdl/SdlSubsystem.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "firebase/desktop.h"
 
 #include <SDL.h>
 
@@ -168,6 +170,8 @@ bool DesktopHost::start(engine::Application& application) {
     director->setRenderer(renderer.get());
 
     startJava();
+    // Firebase's stand-in serves no ad to a run that wants none.
+    firebase::desktop::setNoFill(options.noAds);
 
     if (!application.applicationDidFinishLaunching()) {
         say("the application refused to launch");
@@ -320,6 +324,11 @@ void DesktopHost::runFrames() {
 
 void DesktopHost::runFrame() {
     director->mainLoop(kFrameSeconds);
+    // A shown ad covers the window, whichever scene the frame left running; in a window the
+    // change is shown with this frame, as the loop may sleep until the ad is closed.
+    if (AdOverlay::update() && window) {
+        forceRedraw = true;
+    }
     presentIfDrawn();
     ++frames;
     if (!firstFrameShown && director->getDrawnFrames() > 0) {

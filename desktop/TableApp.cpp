@@ -1,6 +1,7 @@
 #include "desktop/TableApp.h"
 
 #include "app/GameLog.h"
+#include "desktop/DesktopAds.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
@@ -16,6 +17,7 @@ constexpr const char* kScreenSizeChangedEvent = "AppMainBase::EVENT_SCREEN_SIZE_
 } // namespace
 
 bool TableApp::runFirstScene() {
+    startAds();
     GameScene::setDealSeed(dealSeed);
     // No banner band yet: the launch through the ad manager's banner box comes with AppMain.
     engine::Scene* scene = GameScene::createScene(0);
