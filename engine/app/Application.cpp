@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
 
+#include "engine/audio/AudioEngine.h"
+
 #include <cctype>
 #include <string>
 
@@ -30,6 +32,24 @@ void Application::applicationScreenSizeChanged(int /*width*/, int /*height*/) {}
 bool Application::launch() {
     initGLContextAttrs();
     return applicationDidFinishLaunching();
+}
+
+void Application::enterBackground() {
+    if (inBackground) {
+        return;
+    }
+    inBackground = true;
+    applicationDidEnterBackground();
+    AudioEngine::enterBackground();
+}
+
+void Application::enterForeground() {
+    if (!inBackground) {
+        return;
+    }
+    inBackground = false;
+    AudioEngine::enterForeground();
+    applicationWillEnterForeground();
 }
 
 LanguageType Application::languageFromLocale(std::string_view locale) {

@@ -17,6 +17,8 @@ struct Sound {
     float volume = 1.0f;
     bool loop = false;
     AudioState state = AudioState::Playing;
+    // Silenced while the app is in the background, to play again when it comes back.
+    bool held = false;
 };
 
 struct EngineState {
@@ -24,6 +26,7 @@ struct EngineState {
     std::map<int, Sound> sounds;
     int nextId = 0;
     std::set<std::string> reportedMissing;
+    bool inBackground = false;
 };
 
 // Never destroyed: a back end torn down during static destruction could outlive SDL.
@@ -83,7 +86,12 @@ int AudioEngine::play2d(const std::string& file, bool loop, float volume) {
     if (!state.backend->play(id, file, path, loop, clamped)) {
         return INVALID_AUDIO_ID;
     }
-    state.sounds[id] = Sound{file, clamped, loop};
+    Sound& sound = state.sounds[id] = Sound{file, clamped, loop};
+    if (state.inBackground) {
+        // Nothing is heard from an app that is not on the screen.
+        state.backend->pause(id);
+        sound.held = true;
+    }
     return id;
 }
 
@@ -129,7 +137,10 @@ bool AudioEngine::isLoop(int audioId) {
 
 AudioState AudioEngine::getState(int audioId) {
     const Sound* sound = findSound(current(), audioId);
-    return sound ? sound->state : AudioState::Invalid;
+    if (!sound) {
+        return AudioState::Invalid;
+    }
+    return sound->held ? AudioState::Paused : sound->state;
 }
 
 bool AudioEngine::preload(const std::string& file) {
@@ -174,9 +185,47 @@ void AudioEngine::pauseAll() {
 void AudioEngine::resumeAll() {
     EngineState& state = current();
     for (auto& [id, sound] : state.sounds) {
+        if (state.inBackground && sound.state == AudioState::Paused) {
+            // Still silent until the app comes back.
+            sound.held = true;
+        }
         sound.state = AudioState::Playing;
     }
-    state.backend->resumeAll();
+    if (!state.inBackground) {
+        state.backend->resumeAll();
+    }
+}
+
+void AudioEngine::enterBackground() {
+    EngineState& state = current();
+    if (state.inBackground) {
+        return;
+    }
+    state.inBackground = true;
+    for (auto& [id, sound] : state.sounds) {
+        if (sound.state == AudioState::Playing && !sound.held) {
+            sound.held = true;
+            state.backend->pause(id);
+        }
+    }
+}
+
+void AudioEngine::enterForeground() {
+    EngineState& state = current();
+    if (!state.inBackground) {
+        return;
+    }
+    state.inBackground = false;
+    for (auto& [id, sound] : state.sounds) {
+        if (sound.held) {
+            sound.held = false;
+            state.backend->resume(id);
+        }
+    }
+}
+
+bool AudioEngine::isInBackground() {
+    return engineState().inBackground;
 }
 
 void AudioEngine::end() {
@@ -189,6 +238,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     state.backend->stopAll();
     state.sounds.clear();
     state.reportedMissing.clear();
+    state.inBackground = false;
     state.backend = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
 }
 

@@ -35,6 +35,13 @@ void SilentAudioBackend::resumeAll() {
     calls.push_back({"resumeAll", {}, -1, false, 0});
 }
 
+void SilentAudioBackend::pause(int id) {
+    calls.push_back({"pause", {}, id, false, 0});
+}
+void SilentAudioBackend::resume(int id) {
+    calls.push_back({"resume", {}, id, false, 0});
+}
+
 bool SilentAudioBackend::preload(const std::string& file, const std::string&) {
     calls.push_back({"preload", file, -1, false, 0});
     return true;

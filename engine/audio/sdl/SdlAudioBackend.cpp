@@ -263,13 +263,17 @@ void SdlAudioBackend::setLoop(int id, bool loop) {
     // A sound playing once that should loop is started again when it ends (takeFinished).
 }
 
-void SdlAudioBackend::pauseAll() {
+std::uint64_t SdlAudioBackend::pauseTicks() {
     // SDL_mixer marks a paused channel with the tick count of the pause, so a pause at tick 0
     // (just after SDL started) would not pause anything.
     while (SDL_GetTicks() == 0) {
         SDL_Delay(1);
     }
-    const std::uint64_t now = SDL_GetTicks64();
+    return SDL_GetTicks64();
+}
+
+void SdlAudioBackend::pauseAll() {
+    const std::uint64_t now = pauseTicks();
     for (Channel& slot : channels) {
         if (slot.id >= 0 && slot.pausedAt == 0) {
             slot.pausedAt = now;
@@ -287,6 +291,31 @@ void SdlAudioBackend::resumeAll() {
         }
     }
     Mix_Resume(-1);
+}
+
+void SdlAudioBackend::pause(int id) {
+    const auto it = channelOfId.find(id);
+    if (it == channelOfId.end()) {
+        return;
+    }
+    Channel& slot = channels[static_cast<std::size_t>(it->second)];
+    if (slot.pausedAt == 0) {
+        slot.pausedAt = pauseTicks();
+        Mix_Pause(it->second);
+    }
+}
+
+void SdlAudioBackend::resume(int id) {
+    const auto it = channelOfId.find(id);
+    if (it == channelOfId.end()) {
+        return;
+    }
+    Channel& slot = channels[static_cast<std::size_t>(it->second)];
+    if (slot.pausedAt != 0) {
+        slot.pausedTotal += SDL_GetTicks64() - slot.pausedAt;
+        slot.pausedAt = 0;
+        Mix_Resume(it->second);
+    }
 }
 
 bool SdlAudioBackend::preload(const std::string& file, const std::string& path) {

@@ -1,9 +1,15 @@
 #include "engine/app/Application.h"
 
 #include "engine/app/GLView.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/storage/FileUtils.h"
+#include "tests/support/EngineScope.h"
+#include "tests/support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +58,31 @@ TEST(ApplicationTest, HostEntriesReachTheCallbacksWithAttributesBeforeTheLaunch)
     EXPECT_EQ(app.calls, (std::vector<std::string>{"attrs", "launched with depth 24", "background",
                                                    "foreground", "size 1080x1920"}));
     EXPECT_FALSE(RecordingApp(false).launch());
+}
+
+TEST(ApplicationTest, TheEngineHoldsTheSoundWhileTheAppIsInTheBackground) {
+    test_support::EngineScope engineScope;
+    test_support::ScratchDirectory scratch;
+    scratch.write("loop.mp3", "sound");
+    engine::FileUtils::getInstance()->addSearchPath(scratch.path());
+    engine::AudioEngine::setBackend(std::make_unique<engine::SilentAudioBackend>());
+    using engine::AudioEngine;
+    using engine::AudioState;
+
+    RecordingApp app;
+    ASSERT_TRUE(app.launch());
+    const int music = AudioEngine::play2d("loop.mp3", true);
+    app.enterBackground();
+    // A second report of the same move is not a second move.
+    app.enterBackground();
+    EXPECT_TRUE(app.isInBackground());
+    EXPECT_EQ(AudioEngine::getState(music), AudioState::Paused);
+    app.enterForeground();
+    app.enterForeground();
+    EXPECT_FALSE(app.isInBackground());
+    EXPECT_EQ(AudioEngine::getState(music), AudioState::Playing);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"attrs", "launched with depth 24", "background",
+                                                   "foreground"}));
 }
 
 TEST(ApplicationTest, ANewerObjectReplacesTheInstanceAndTheOlderOnesEndDoesNotClearIt) {

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,46 @@ TEST_F(AudioEngineTest, PauseAllPausesWhatPlaysAndLaterSoundsPlay) {
     EXPECT_EQ(AudioEngine::getState(first), AudioState::Playing);
     EXPECT_EQ(AudioEngine::getState(second), AudioState::Playing);
     EXPECT_EQ(callNames(), (std::vector<std::string>{"play", "pauseAll", "play", "resumeAll"}));
+}
+
+TEST_F(AudioEngineTest, TheBackgroundSilencesEverySoundAndTheReturnResumesOnlyWhatItSilenced) {
+    const int pausedByGame = AudioEngine::play2d("a.mp3", true);
+    AudioEngine::pauseAll();
+    const int playing = AudioEngine::play2d("b.mp3", true);
+    backend->clearCalls();
+
+    AudioEngine::enterBackground();
+    AudioEngine::enterBackground(); // already there: nothing more
+    EXPECT_TRUE(AudioEngine::isInBackground());
+    EXPECT_EQ(AudioEngine::getState(playing), AudioState::Paused);
+    // Started while away: silent from the start.
+    const int startedAway = AudioEngine::play2d("a.mp3", true);
+    EXPECT_EQ(AudioEngine::getState(startedAway), AudioState::Paused);
+
+    AudioEngine::enterForeground();
+    EXPECT_EQ(AudioEngine::getState(playing), AudioState::Playing);
+    EXPECT_EQ(AudioEngine::getState(startedAway), AudioState::Playing);
+    EXPECT_EQ(AudioEngine::getState(pausedByGame), AudioState::Paused);
+    std::vector<std::pair<std::string, int>> calls;
+    for (const Call& call : backend->getCalls()) {
+        calls.emplace_back(call.name, call.id);
+    }
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, int>>{{"pause", playing},
+                                                               {"play", startedAway},
+                                                               {"pause", startedAway},
+                                                               {"resume", playing},
+                                                               {"resume", startedAway}}));
+}
+
+TEST_F(AudioEngineTest, AResumeAllInTheBackgroundWaitsForTheReturn) {
+    const int id = AudioEngine::play2d("a.mp3", true);
+    AudioEngine::pauseAll();
+    AudioEngine::enterBackground();
+    AudioEngine::resumeAll();
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::Paused);
+    AudioEngine::enterForeground();
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
+    EXPECT_EQ(callNames(), (std::vector<std::string>{"play", "pauseAll", "resume"}));
 }
 
 TEST_F(AudioEngineTest, MissingFileGivesTheInvalidIdAndOneLogLine) {

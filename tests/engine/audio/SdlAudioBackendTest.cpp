@@ -142,6 +142,16 @@ TEST_F(SdlAudioBackendTest, PauseAllKeepsSoundsAliveAcrossTheirLength) {
     EXPECT_TRUE(waitUntilEnded(id));
 }
 
+TEST_F(SdlAudioBackendTest, TheBackgroundHoldsASoundAcrossItsLengthUntilTheReturn) {
+    installSdl();
+    const int id = AudioEngine::play2d("tone.mp3");
+    AudioEngine::enterBackground();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::Paused);
+    AudioEngine::enterForeground();
+    EXPECT_TRUE(waitUntilEnded(id));
+}
+
 TEST_F(SdlAudioBackendTest, FileThatIsNotASoundGivesTheInvalidIdAndOneLine) {
     installSdl();
     LogCapture log;

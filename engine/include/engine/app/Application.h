@@ -26,6 +26,11 @@ enum class LanguageType {
 // any number of `enterBackground` / `enterForeground` pairs and `changeSurfaceSize` calls. The
 // callbacks run on the main thread, between frames.
 //
+// Going to the background and coming back are transitions: a second `enterBackground` before
+// `enterForeground` (or an `enterForeground` while on the screen) does nothing. While the app is
+// in the background the engine holds its sound silent (AudioEngine::enterBackground), whatever
+// the application's own callbacks do.
+//
 // Surface attributes: `initGLContextAttrs` is called first of all, before any view exists; an
 // override hands its `GLContextAttrs` to `GLView::setGLContextAttrs` (engine/app/GLView.h), which
 // keeps them for every view created from then on.
@@ -56,8 +61,9 @@ public:
     // Host entry points.
     // Asks for the surface attributes, then finishes the launch; returns what that returned.
     bool launch();
-    void enterBackground() { applicationDidEnterBackground(); }
-    void enterForeground() { applicationWillEnterForeground(); }
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return inBackground; }
     void changeSurfaceSize(int width, int height) { applicationScreenSizeChanged(width, height); }
 
 protected:
@@ -65,6 +71,7 @@ protected:
 
 private:
     LanguageType currentLanguage = LanguageType::ENGLISH;
+    bool inBackground = false;
 };
 
 } // namespace engine

@@ -25,6 +25,9 @@ public:
     virtual void setLoop(int id, bool loop) = 0;
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
+    // One sound; a sound already paused (or resumed) stays so.
+    virtual void pause(int id) = 0;
+    virtual void resume(int id) = 0;
     // Decodes the file ahead of its first play; false when it cannot be decoded.
     virtual bool preload(const std::string& file, const std::string& path) = 0;
     // Frees the decoded file; sounds still playing it stop and are reported as finished.

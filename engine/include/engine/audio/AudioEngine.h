@@ -43,6 +43,14 @@ public:
     static void pauseAll();
     static void resumeAll();
 
+    // The app left the screen / came back (Application's host entries call these). In between,
+    // every sound is silent, those started meanwhile too, and reads as paused; coming back
+    // resumes what the background silenced, not what pauseAll had paused; a resumeAll called
+    // meanwhile takes effect on the return. A new back end (setBackend) starts in the foreground.
+    static void enterBackground();
+    static void enterForeground();
+    static bool isInBackground();
+
     // Stops everything, frees every decoded file and shuts the back end down; the silent back
     // end takes over.
     static void end();

@@ -14,8 +14,8 @@ namespace engine {
 class SilentAudioBackend : public AudioBackend {
 public:
     // One call: "play", "stop", "stopAll", "setVolume", "setLoop", "pauseAll", "resumeAll",
-    // "preload", "uncache" or "uncacheAll", with the arguments it took (others keep the
-    // defaults).
+    // "pause", "resume", "preload", "uncache" or "uncacheAll", with the arguments it took (others
+    // keep the defaults).
     struct Call {
         std::string name;
         std::string file;
@@ -35,6 +35,8 @@ public:
     void setLoop(int id, bool loop) override;
     void pauseAll() override;
     void resumeAll() override;
+    void pause(int id) override;
+    void resume(int id) override;
     bool preload(const std::string& file, const std::string& path) override;
     void uncache(const std::string& file, const std::string& path) override;
     void uncacheAll() override;

@@ -35,6 +35,8 @@ public:
     void setLoop(int id, bool loop) override;
     void pauseAll() override;
     void resumeAll() override;
+    void pause(int id) override;
+    void resume(int id) override;
     bool preload(const std::string& file, const std::string& path) override;
     void uncache(const std::string& file, const std::string& path) override;
     void uncacheAll() override;
@@ -57,6 +59,8 @@ private:
     bool start(int channel, bool looped);
     void halt(int channel);
     int msLeftInPass(const Channel& channel) const;
+    // The tick count to mark a pause with; never 0.
+    static std::uint64_t pauseTicks();
 
     std::map<std::string, Mix_Chunk*> chunks; // by path; owned; null when it cannot be decoded
     std::vector<Channel> channels;            // by mixer channel
