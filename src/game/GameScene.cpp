@@ -3,6 +3,7 @@
 #include "game/GameScene.h"
 
 #include "ads/AdManager.h"
+#include "app/AppMainBase.h"
 #include "app/GameLog.h"
 #include "app/ShadowRenderTexture.h"
 #include "app/SoundEngine.h"
@@ -33,9 +34,6 @@
 float GameScene::safeAreaTop = 0;
 
 namespace {
-
-// The custom event that the application object sends after the drawing surface changed size.
-constexpr const char* kScreenSizeChangedEvent = "AppMainBase::EVENT_SCREEN_SIZE_CHANGED";
 
 constexpr const char* kFlipSound = "spo_ge_toranpu_hiku03.mp3";
 constexpr const char* kUndoSound = "spo_ge_toranpu_dasu03.mp3";
@@ -246,7 +244,8 @@ bool GameScene::init(float bottom) {
     }
 
     auto* sizeListener = engine::EventListenerCustom::create(
-        kScreenSizeChangedEvent, [this](engine::EventCustom*) { onScreenSizeChanged(); });
+        AppMainBase::EVENT_SCREEN_SIZE_CHANGED,
+        [this](engine::EventCustom*) { onScreenSizeChanged(); });
     dispatcher->addEventListenerWithSceneGraphPriority(sizeListener, this);
     return true;
 }

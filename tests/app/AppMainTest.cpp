@@ -1,0 +1,284 @@
+// The application object on the real engine, headless: the launch, the design resolution, the
+// background and the foreground, and the surface-size changes, with the real table.
+#include "app/AppMain.h"
+
+#include "../game/TableFixture.h"
+#include "engine/events/EventCustom.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
+#include "engine/nodes/Label.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/storage/UserDefault.h"
+#include "firebase/testing.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestNames.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace {
+
+using test_support::LogCapture;
+
+// The table's head-up display stands this far above the band the table leaves free.
+constexpr float kHudAboveBand = 112;
+
+class AppMainTest : public table_testing::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        GameScene::setDealSeed(7);
+    }
+    void TearDown() override {
+        if (sizeListener) {
+            director().getEventDispatcher()->removeEventListener(sizeListener);
+        }
+        GameScene::setDealSeed(std::nullopt);
+        EngineFixture::TearDown();
+    }
+
+    // A view just made for a surface of width x height pixels, as the host makes it before the
+    // launch: no design resolution yet.
+    engine::GLView* freshSurface(float width, float height, float safeBottomPixels = 0) {
+        view = engine::GLView::create("surface");
+        view->setFrameSize(width, height);
+        view->setSafeAreaInsets(0, safeBottomPixels, 0, 0);
+        director().setOpenGLView(view);
+        return view;
+    }
+
+    // Counts the size-change events the director's dispatcher sends from now on.
+    void countSizeEvents() {
+        sizeListener = engine::EventListenerCustom::create(
+            AppMainBase::EVENT_SCREEN_SIZE_CHANGED, [this](engine::EventCustom*) { ++sizeEvents; });
+        director().getEventDispatcher()->addEventListenerWithFixedPriority(sizeListener, 1);
+    }
+
+    // Launches on a 720 x 1280 surface and runs the first frame, so the table is on stage.
+    GameScene* launchTable() {
+        freshSurface(720, 1280);
+        EXPECT_TRUE(app.launch());
+        step();
+        return GameScene::running();
+    }
+
+    // Every launch starts Firebase; each test has a stand-in of its own.
+    firebase::testing::Scope firebaseScope;
+    AppMain app;
+    engine::EventListenerCustom* sizeListener = nullptr; // retained by the dispatcher
+    int sizeEvents = 0;
+};
+
+struct SurfaceCase {
+    float width, height;
+    float designWidth, designHeight;
+};
+
+class AppMainDesignTest : public AppMainTest, public testing::WithParamInterface<SurfaceCase> {};
+
+TEST_P(AppMainDesignTest, TheHeightFollowsTheLargerSideAndTheWidthTheSurfacesShape) {
+    const SurfaceCase& c = GetParam();
+    freshSurface(c.width, c.height);
+    app.configureGLView();
+    EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_FLOAT_EQ(view->getDesignResolutionSize().height, c.designHeight);
+    EXPECT_NEAR(view->getDesignResolutionSize().width, c.designWidth, 0.01f);
+    EXPECT_FLOAT_EQ(view->getScaleY(), c.height / c.designHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppMainDesignTest,
+    testing::Values(SurfaceCase{1080, 1920, 900, 1600}, SurfaceCase{720, 1280, 720, 1280},
+                    // 720 x 800 asked for; the width then follows the surface's shape.
+                    SurfaceCase{480, 800, 480, 800},
+                    // Exactly 1400 is not above it: 720 x 1280.
+                    SurfaceCase{787.5f, 1400, 720, 1280}, SurfaceCase{1401, 700, 3202.2857f, 1600},
+                    // A landscape surface keeps its own height.
+                    SurfaceCase{1280, 720, 1280, 720}),
+    [](const testing::TestParamInfo<SurfaceCase>& info) {
+        return test_support::caseName(info.index, std::to_string(int(info.param.width)) + "x" +
+                                                      std::to_string(int(info.param.height)));
+    });
+
+TEST_F(AppMainTest, TheAdUnitIdsHaveTheAdMobForm) {
+    const std::regex form("ca-app-pub-[0-9]{16}/[0-9]{10}");
+    EXPECT_TRUE(std::regex_match(AppMain::BANNER_UNIT_ID, form)) << AppMain::BANNER_UNIT_ID;
+    EXPECT_TRUE(std::regex_match(AppMain::INTERSTITIAL_UNIT_ID, form))
+        << AppMain::INTERSTITIAL_UNIT_ID;
+    EXPECT_STRNE(AppMain::BANNER_UNIT_ID, AppMain::INTERSTITIAL_UNIT_ID);
+}
+
+TEST_F(AppMainTest, TheLaunchSetsTheSurfaceAndTheFrameRateAndRunsTheTableAboveTheBottomBand) {
+    struct Case {
+        float safeBottomPixels;
+        float band; // scene units: pixels / 1.2 on a 1080 x 1920 surface
+    };
+    for (const Case c : {Case{0, 0}, Case{48, 40}}) {
+        SCOPED_TRACE(c.safeBottomPixels);
+        freshSurface(1080, 1920, c.safeBottomPixels);
+        director().setDisplayStats(true);
+        director().setAnimationInterval(1.0f / 30);
+        LogCapture log;
+        const int adMobStarts =
+            firebase::testing::callCount(firebase::testing::Step::AdMobInitialize);
+        AppMain launched;
+        ASSERT_TRUE(launched.launch());
+        const engine::GLContextAttrs attrs = engine::GLView::getGLContextAttrs();
+        EXPECT_EQ((std::vector<int>{attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits,
+                                    attrs.depthBits, attrs.stencilBits, attrs.multisamplingCount}),
+                  (std::vector<int>{8, 8, 8, 8, 24, 8, 0}));
+        EXPECT_EQ(log.count("AppMain::applicationDidFinishLaunching: "), 1);
+        EXPECT_EQ(firebase::testing::callCount(firebase::testing::Step::AdMobInitialize),
+                  adMobStarts + 1);
+        // AdMob takes its app id from the Java side's configuration.
+        EXPECT_EQ(firebase::testing::lastAdMobAppId(), "");
+        EXPECT_FLOAT_EQ(view->getDesignResolutionSize().height, 1600);
+        EXPECT_FALSE(director().isDisplayStats());
+        EXPECT_FLOAT_EQ(director().getAnimationInterval(), 1.0f / 60);
+        step();
+        GameScene* table = GameScene::running();
+        ASSERT_NE(table, nullptr);
+        EXPECT_NEAR(table->getMoveLabel()->getPositionY(), c.band + kHudAboveBand, 0.001f);
+        engine::Director::destroyInstance();
+        engine::AutoreleasePool::getInstance().clear();
+    }
+}
+
+TEST_F(AppMainTest, AFirebaseThatCannotStartStillLaunchesTheTable) {
+    firebase::testing::configure(firebase::testing::Step::AppCreate,
+                                 firebase::testing::Plan::fail());
+    freshSurface(720, 1280);
+    EXPECT_TRUE(app.launch());
+    step();
+    EXPECT_NE(GameScene::running(), nullptr);
+    EXPECT_EQ(firebase::testing::callCount(firebase::testing::Step::AdMobInitialize), 0);
+}
+
+TEST_F(AppMainTest, GoingToTheBackgroundBeforeTheFirstSceneSavesNothingAndStopsTheFrames) {
+    freshSurface(720, 1280);
+    ASSERT_TRUE(app.launch());
+    ASSERT_EQ(director().getRunningScene(), nullptr);
+    LogCapture log;
+    app.enterBackground();
+    EXPECT_EQ(log.count("AppMain::applicationDidEnterBackground: "), 1);
+    EXPECT_FALSE(director().isAnimating());
+    const std::uint64_t frames = director().getTotalFrames();
+    step(30);
+    EXPECT_EQ(director().getTotalFrames(), frames);
+    EXPECT_EQ(director().getRunningScene(), nullptr);
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    EXPECT_FALSE(store->getBoolForKey("existpause"));
+    EXPECT_EQ(store->getStringForKey("pause", "none"), "none");
+
+    app.enterForeground();
+    step();
+    EXPECT_NE(GameScene::running(), nullptr);
+}
+
+TEST_F(AppMainTest, BackgroundAndForegroundKeepTheTableItsTimeAndItsCount) {
+    auto renderer = engine::sdl::SdlRenderer::createHeadless(720, 1280);
+    ASSERT_NE(renderer, nullptr);
+    director().setRenderer(renderer.get());
+    GameScene* table = launchTable();
+    ASSERT_NE(table, nullptr);
+    stepFor(2);
+    // A draw from the stock is a move.
+    const engine::Vec2 stock = table->getDeck().back()->getPosition();
+    touchBegin(stock);
+    step();
+    touchEnd(stock);
+    stepFor(1);
+    ASSERT_TRUE(table->isAtRest());
+    const int moves = table->getHistoryCount();
+    ASSERT_GT(moves, 0);
+    const float playTime = table->getPlayTime();
+    const std::uint64_t drawn = director().getDrawnFrames();
+
+    app.enterBackground();
+    EXPECT_FALSE(director().isAnimating());
+    step(120);
+    EXPECT_EQ(director().getDrawnFrames(), drawn);
+    EXPECT_EQ(GameScene::running(), table);
+    EXPECT_EQ(table->getPlayTime(), playTime);
+    EXPECT_EQ(table->getHistoryCount(), moves);
+
+    app.enterForeground();
+    EXPECT_TRUE(director().isAnimating());
+    stepFor(1);
+    EXPECT_EQ(GameScene::running(), table);
+    EXPECT_EQ(table->getHistoryCount(), moves);
+    EXPECT_NEAR(table->getPlayTime(), playTime + 1, 0.15f);
+    EXPECT_GT(director().getDrawnFrames(), drawn);
+    director().setRenderer(nullptr);
+}
+
+TEST_F(AppMainTest, ASizeReportThatChangesNothingLogsOneLineAndLeavesEverythingAsItWas) {
+    GameScene* table = launchTable();
+    ASSERT_NE(table, nullptr);
+    countSizeEvents();
+    struct Case {
+        int width, height;
+        int lines; // of the handler
+    };
+    // The size the view has: its one line. Sizes no surface can have: a warning as well.
+    for (const Case c : {Case{720, 1280, 1}, Case{0, 500, 2}, Case{640, -1, 2}}) {
+        const std::string size = std::to_string(c.width) + ", " + std::to_string(c.height);
+        SCOPED_TRACE(size);
+        LogCapture log;
+        app.changeSurfaceSize(c.width, c.height);
+        EXPECT_EQ(log.count("AppMain::applicationScreenSizeChanged: "), c.lines);
+        EXPECT_EQ(log.count("AppMain::applicationScreenSizeChanged: (" + size + ")"), 1);
+        EXPECT_EQ(director().getOpenGLView(), view);
+        EXPECT_TRUE(director().isAnimating());
+        EXPECT_EQ(sizeEvents, 0);
+        step(3);
+        EXPECT_EQ(GameScene::running(), table);
+    }
+}
+
+TEST_F(AppMainTest, ANewSizeMakesANewViewSendsTheEventAndTheTableIsBuiltAgainForIt) {
+    GameScene* table = launchTable();
+    ASSERT_NE(table, nullptr);
+    countSizeEvents();
+    LogCapture log;
+    app.changeSurfaceSize(1080, 1920);
+    engine::GLView* made = director().getOpenGLView();
+    ASSERT_NE(made, view);
+    EXPECT_EQ(made->getViewName(), "Android app");
+    EXPECT_TRUE(made->getFrameSize().equals(engine::Size(1080, 1920)));
+    EXPECT_FLOAT_EQ(made->getDesignResolutionSize().height, 1600);
+    EXPECT_EQ(made->getResolutionPolicy(), engine::ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_EQ(sizeEvents, 1);
+    EXPECT_EQ(log.count("AppMain::applicationScreenSizeChanged: "), 2);
+    EXPECT_TRUE(director().isAnimating());
+    step();
+    GameScene* rebuilt = GameScene::running();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, table);
+    // Laid out for the new visible size: cards scale with the design height.
+    EXPECT_FLOAT_EQ(rebuilt->getCardScale(), std::min(900.0f / 200 / 7.4f, 1600.0f / 300 / 7.4f));
+}
+
+TEST_F(AppMainTest, ANewSizeWhileInTheBackgroundWaitsForTheForegroundToRunFrames) {
+    GameScene* table = launchTable();
+    ASSERT_NE(table, nullptr);
+    const float playTime = table->getPlayTime();
+    app.enterBackground();
+    countSizeEvents();
+    app.changeSurfaceSize(1080, 1920);
+    EXPECT_EQ(sizeEvents, 1);
+    EXPECT_FALSE(director().isAnimating());
+    step(60);
+    EXPECT_EQ(GameScene::running(), table);
+    EXPECT_EQ(table->getPlayTime(), playTime);
+
+    app.enterForeground();
+    step();
+    ASSERT_NE(GameScene::running(), nullptr);
+    EXPECT_NE(GameScene::running(), table);
+}
+
+} // namespace
