@@ -1,11 +1,10 @@
 #include "desktop/DesktopApp.h"
 
+#include "app/AppMain.h"
 #include "app/GameLog.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
-
-#include <algorithm>
 
 namespace desktop {
 namespace {
@@ -14,19 +13,12 @@ using game::kLogTag;
 
 } // namespace
 
-engine::Size DesktopApp::designSizeFor(float width, float height) {
-    if (std::max(width, height) > 1400) {
-        return {900, 1600};
-    }
-    return {720, std::min(height, 1280.0f)};
-}
-
 void DesktopApp::applyDesignResolution(engine::GLView* view) {
     if (!view) {
         return;
     }
     const engine::Size frame = view->getFrameSize();
-    const engine::Size design = designSizeFor(frame.width, frame.height);
+    const engine::Size design = AppMain::designResolutionFor(frame.width, frame.height);
     view->setDesignResolutionSize(design.width, design.height,
                                   engine::ResolutionPolicy::FIXED_HEIGHT);
 }

@@ -9,17 +9,15 @@ class GLView;
 
 namespace desktop {
 
-// What the desktop's application objects share until the game's own one takes over the launch:
-// the surface attributes, the view fitted with the fixed-height design resolution, 60 frames a
-// second, the frame loop stopped in the background and started again in the foreground, and a new
+// The base of the engine demo's application object (the game itself runs on AppMain): the surface
+// attributes, the view fitted with the game's fixed-height design resolution, 60 frames a second,
+// the frame loop stopped in the background and started again in the foreground, and a new
 // surface size applied to the view. Subclasses say which scene comes first and what a new size
 // means for it.
 class DesktopApp : public engine::Application {
 public:
-    // The design size for a surface of w x h pixels: 900 x 1600 when the larger side exceeds
-    // 1400, else 720 x min(h, 1280).
-    static engine::Size designSizeFor(float width, float height);
-    // Applies that size with the fixed-height policy to the view, from its frame size.
+    // Applies the game's design size (AppMain::designResolutionFor) with the fixed-height policy
+    // to the view, from its frame size.
     static void applyDesignResolution(engine::GLView* view);
 
     void initGLContextAttrs() override;

@@ -1,9 +1,10 @@
 // The desktop program: reads the command line and the play script, then hosts the game.
+#include "app/AppMain.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/Options.h"
 #include "desktop/Script.h"
 #include "desktop/ShowcaseApp.h"
-#include "desktop/TableApp.h"
+#include "game/GameScene.h"
 
 #include <cstdio>
 #include <malloc.h>
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     if (parsed.options.showcase) {
         app = std::make_unique<desktop::ShowcaseApp>();
     } else {
-        app = std::make_unique<desktop::TableApp>(parsed.options.seed);
+        GameScene::setDealSeed(parsed.options.seed);
+        app = std::make_unique<AppMain>();
     }
     desktop::DesktopHost host(std::move(parsed.options), std::move(script));
     return host.run(*app);

@@ -4,7 +4,7 @@
 #include "desktop/DesktopHost.h"
 
 #include "../store/ScratchStore.h"
-#include "desktop/TableApp.h"
+#include "app/AppMain.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
 #include "engine/app/Scheduler.h"
@@ -46,7 +46,8 @@ protected:
 };
 
 TEST_F(DesktopHostTest, AStillTableSleepsBetweenItsTimerTicksAndKeepsGameTimeExact) {
-    desktop::TableApp app(4);
+    GameScene::setDealSeed(4);
+    AppMain app;
     desktop::DesktopHost host(options, {});
     engine::Director* director = nullptr;
     // Boundaries are the frames that read input; the frames between them were slept through.

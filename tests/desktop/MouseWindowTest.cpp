@@ -3,9 +3,9 @@
 // touches exactly as it does a person's mouse. Cards are aimed at from where the table shows
 // them, through the view's scale and the window's size.
 #include "../store/ScratchStore.h"
+#include "app/AppMain.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopHost.h"
-#include "desktop/TableApp.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
@@ -155,7 +155,8 @@ protected:
         options.seed = seed;
         // The frames follow each other as fast as they are drawn: the input is made up anyway.
         options.realTime = false;
-        desktop::TableApp app(seed);
+        GameScene::setDealSeed(seed);
+        AppMain app;
         desktop::DesktopHost runningHost(options, {});
         host = &runningHost;
         int frames = 0;
