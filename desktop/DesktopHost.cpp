@@ -301,6 +301,7 @@ void DesktopHost::runFrames() {
         if (autoPlayer) {
             autoPlayer->atFrameBoundary();
         }
+        applyPendingSurfaceSize();
         if (quitRequested) {
             break;
         }
@@ -508,11 +509,10 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            const engine::Size output = renderer->getOutputSize();
-            surfaceSizeChanged(static_cast<int>(output.width), static_cast<int>(output.height));
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // A drag sends a stream of these; the frame reports the size it ends with.
+            surfaceSizePending = true;
             break;
-        }
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!inBackground) {
                 enterBackground();
@@ -683,14 +683,28 @@ void DesktopHost::resizeSurface(int width, int height) {
                           std::max(1, static_cast<int>(std::lround(height * ratioY))));
         // The window manager may take its time or refuse; its resize event then brings the size
         // it settled on.
+        surfaceSizePending = true;
+        return;
+    }
+    pendingWidth = width;
+    pendingHeight = height;
+    surfaceSizePending = true;
+}
+
+void DesktopHost::applyPendingSurfaceSize() {
+    if (!surfaceSizePending) {
+        return;
+    }
+    surfaceSizePending = false;
+    if (window) {
         const engine::Size output = renderer->getOutputSize();
         surfaceSizeChanged(static_cast<int>(output.width), static_cast<int>(output.height));
         return;
     }
-    if (width == surfaceWidth && height == surfaceHeight) {
+    if (pendingWidth == surfaceWidth && pendingHeight == surfaceHeight) {
         return;
     }
-    auto resized = engine::sdl::SdlRenderer::createHeadless(width, height);
+    auto resized = engine::sdl::SdlRenderer::createHeadless(pendingWidth, pendingHeight);
     if (!resized) {
         say("cannot make a drawing surface of the new size; the old one stays");
         return;
@@ -698,7 +712,7 @@ void DesktopHost::resizeSurface(int width, int height) {
     // The new surface first, then the old one goes (its textures move over as they are drawn).
     director->setRenderer(drawOnDemand ? nullptr : resized.get());
     renderer = std::move(resized);
-    surfaceSizeChanged(width, height);
+    surfaceSizeChanged(pendingWidth, pendingHeight);
 }
 
 void DesktopHost::enterBackground() {

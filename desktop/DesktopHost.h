@@ -49,7 +49,8 @@ namespace desktop {
 // a headless run then ends when the bot is done and draws only the frames that are saved, and
 // the bot's closing line is the last thing the run prints (on stdout).
 //
-// Lifecycle as on a phone: a surface-size change for a resized window, background when it is
+// Lifecycle as on a phone: a surface-size change for a resized window (at most one a frame, with
+// the size the frame boundary ends with, however many resize events came), background when it is
 // minimised, foreground when it is restored. Every way the run ends (closing the window, quit,
 // the last frame, SIGINT, SIGTERM) goes to the background first, so the game is suspended and
 // saved before the process exits.
@@ -113,6 +114,9 @@ private:
     void sendTouch(int phase, std::intptr_t id, float x, float y);
     // The surface now measures width x height pixels: tells the app and the Java side.
     void surfaceSizeChanged(int width, int height);
+    // Reports the size changes of this frame boundary (window events, script lines) as one, with
+    // the last size.
+    void applyPendingSurfaceSize();
     void presentIfDrawn();
 
     Options options;
@@ -130,6 +134,10 @@ private:
 
     int surfaceWidth = 720;
     int surfaceHeight = 1280;
+    // A size change waits for the end of the frame boundary; headless, with the size asked for.
+    bool surfaceSizePending = false;
+    int pendingWidth = 0;
+    int pendingHeight = 0;
     float dpi = 0; // 0 when the screen does not say
     bool inBackground = false;
     bool minimised = false;

@@ -4,18 +4,23 @@
 #include "desktop/DesktopHost.h"
 
 #include "../store/ScratchStore.h"
+#include "RestingTable.h"
 #include "app/AppMain.h"
+#include "desktop/Script.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
 #include "engine/app/Scheduler.h"
 #include "engine/nodes/Scene.h"
 #include "game/GameScene.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -88,6 +93,43 @@ TEST_F(DesktopHostTest, AStillTableSleepsBetweenItsTimerTicksAndKeepsGameTimeExa
     EXPECT_GE(frames, 19u * 5) << "the loop woke on frames with nothing to do";
     // The play time advanced by exactly the frames stepped, in tenths of a second.
     EXPECT_NEAR(playTimeAtLast - playTimeAtFirst, frames / 60.0f, 0.1f + 1e-3f);
+}
+
+TEST_F(DesktopHostTest, SizeChangesOfOneFrameBoundaryAreReportedOnceWithTheLastSize) {
+    // Resize lines in a row fall on one frame boundary, as the stream of a dragged window's size
+    // events does.
+    std::vector<desktop::ScriptCommand> script;
+    std::string error;
+    ASSERT_TRUE(desktop::Script::parse("wait 20\n"
+                                       "resize 300 500\nresize 500 800\nresize 360 640\n"
+                                       "wait 40\n"
+                                       "resize 400 700\n"
+                                       // The new table's deal lands.
+                                       "wait 240\n",
+                                       script, error))
+        << error;
+    options.width = 720;
+    options.height = 1280;
+    GameScene::setDealSeed(4);
+    AppMain app;
+    desktop::DesktopHost host(options, std::move(script));
+    test_support::LogCapture log;
+    engine::Size lastVisible;
+    bool lastConsistent = false;
+    host.setFrameHook([&] {
+        if (GameScene* table = GameScene::running()) {
+            lastVisible = engine::Director::getInstance()->getVisibleSize();
+            lastConsistent = desktop_testing::everyCardRestsInPlace(*table);
+        }
+    });
+    ASSERT_EQ(host.run(app), 0);
+    EXPECT_EQ(log.count("AppMain::applicationScreenSizeChanged: ("), 2) << log.all();
+    EXPECT_EQ(log.count("AppMain::applicationScreenSizeChanged: (360, 640)"), 1);
+    EXPECT_EQ(log.count("AppMain::applicationScreenSizeChanged: (400, 700)"), 1);
+    // 400 x 700 pixels: one pixel per scene unit.
+    EXPECT_TRUE(lastVisible.equals(engine::Size(400, 700)))
+        << lastVisible.width << " x " << lastVisible.height;
+    EXPECT_TRUE(lastConsistent);
 }
 
 } // namespace

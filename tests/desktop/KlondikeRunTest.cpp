@@ -176,6 +176,24 @@ TEST_F(KlondikeRunTest, AHeadlessScriptPlaysToItsEndWithResizeAndLifecycle) {
     EXPECT_EQ(countLines(r.err, kBackgroundLine), 2) << r.err;
 }
 
+TEST_F(KlondikeRunTest, ResizeLinesInARowReachTheAppAsOneChangeToTheLastSize) {
+    writeScript("resize.txt", "wait 10\n"
+                              "resize 300 500\n"
+                              "resize 480 800\n"
+                              "resize 360 640\n"
+                              "wait 200\n"
+                              "screenshot after.png\n");
+    const ProgramRun r =
+        run({"--headless", "--size", "720x1280", "--script", "resize.txt", "--data-dir", "data"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countLines(r.err, "applicationScreenSizeChanged: ("), 1) << r.err;
+    EXPECT_EQ(countLines(r.err, "applicationScreenSizeChanged: (360, 640)"), 1) << r.err;
+    const engine::Image after = loadPng("after.png");
+    EXPECT_EQ(after.width, 360);
+    EXPECT_EQ(after.height, 640);
+    EXPECT_GT(colourCount(after), 1u);
+}
+
 TEST_F(KlondikeRunTest, ABadScriptLineStopsTheRunBeforeItsFirstLine) {
     writeScript("bad.txt", "screenshot early.png\nwait 1\ntap 1\n");
     const ProgramRun r = run({"--headless", "--script", "bad.txt", "--data-dir", "data"});

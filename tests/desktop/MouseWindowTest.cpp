@@ -3,6 +3,7 @@
 // touches exactly as it does a person's mouse. Cards are aimed at from where the table shows
 // them, through the view's scale and the window's size.
 #include "../store/ScratchStore.h"
+#include "RestingTable.h"
 #include "app/AppMain.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopHost.h"
@@ -555,6 +556,53 @@ TEST_F(MouseWindowTest, ClosingTheWindowSuspendsTheAppBeforeTheRunEnds) {
         ASSERT_GE(end, 0);
         EXPECT_LT(background, end) << "the run ended before the app went to the background";
     }
+}
+
+// A window dragged to a new size during the deal sends a stream of size events; the table hears
+// of at most one size a frame and ends up whole, laid out for the size the window settled on.
+TEST_F(MouseWindowTest, AWindowResizedDuringTheDealRebuildsTheTableWithOneChangeAFrame) {
+    constexpr int kNewWidth = 450;
+    constexpr int kNewHeight = 800;
+    const std::string report = "applicationScreenSizeChanged: (";
+    int reportsBefore = 0;
+    int mostInOneFrame = 0;
+    auto pushSizeEvent = [this] {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(host->getWindow());
+        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        SDL_PushEvent(&event);
+    };
+    const int exitCode =
+        play(kSeed, {then([&](GameScene&) {
+                         // The deal has just begun.
+                         SDL_SetWindowSize(host->getWindow(), 540, 960);
+                         SDL_SetWindowSize(host->getWindow(), kNewWidth, kNewHeight);
+                         for (int i = 0; i < 4; ++i) {
+                             pushSizeEvent();
+                         }
+                         reportsBefore = countLog(report);
+                     }),
+                     [&](GameScene&) {
+                         const int reports = countLog(report);
+                         mostInOneFrame = std::max(mostInOneFrame, reports - reportsBefore);
+                         reportsBefore = reports;
+                         pushSizeEvent();
+                         const engine::Size frame =
+                             engine::Director::getInstance()->getOpenGLView()->getFrameSize();
+                         return frame.equals(engine::Size(kNewWidth, kNewHeight));
+                     },
+                     untilRest(), then([&](GameScene& table) {
+                         EXPECT_TRUE(desktop_testing::everyCardRestsInPlace(table));
+                         const engine::Size visible =
+                             engine::Director::getInstance()->getVisibleSize();
+                         EXPECT_TRUE(visible.equals(engine::Size(kNewWidth, kNewHeight)))
+                             << visible.width << " x " << visible.height;
+                     })});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LE(mostInOneFrame, 1);
+    EXPECT_EQ(
+        countLog(report + std::to_string(kNewWidth) + ", " + std::to_string(kNewHeight) + ")"), 1);
 }
 
 // The window draws only what changed, but a frame that is exposed (the window system lost what
