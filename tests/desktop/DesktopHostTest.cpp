@@ -132,4 +132,55 @@ TEST_F(DesktopHostTest, SizeChangesOfOneFrameBoundaryAreReportedOnceWithTheLastS
     EXPECT_TRUE(lastConsistent);
 }
 
+TEST_F(DesktopHostTest, BackgroundAndForegroundInAScriptKeepTheTableAndStopItsFrames) {
+    std::vector<desktop::ScriptCommand> script;
+    std::string error;
+    // A draw from the stock (top right, at 720 x 1280) once the deal has landed.
+    ASSERT_TRUE(desktop::Script::parse("wait 200\ntap 655 146\nwait 60\n"
+                                       "background\nwait 120\nforeground\nwait 60\n",
+                                       script, error))
+        << error;
+    GameScene::setDealSeed(4);
+    AppMain app;
+    desktop::DesktopHost host(options, std::move(script));
+    struct Sample {
+        GameScene* table = nullptr;
+        float playTime = 0;
+        int moves = 0;
+        std::uint64_t drawn = 0;
+        bool operator==(const Sample&) const = default;
+    };
+    Sample beforeBackground;
+    std::vector<Sample> away;
+    Sample last;
+    host.setFrameHook([&] {
+        engine::Director* director = engine::Director::getInstance();
+        GameScene* table = GameScene::running();
+        if (!table) {
+            return;
+        }
+        const Sample now{table, table->getPlayTime(), table->getHistoryCount(),
+                         director->getDrawnFrames()};
+        if (app.isInBackground()) {
+            away.push_back(now);
+        } else if (away.empty()) {
+            beforeBackground = now;
+        }
+        last = now;
+    });
+    ASSERT_EQ(host.run(app), 0);
+    ASSERT_EQ(away.size(), 120u);
+    // Nothing ran from the boundary the app left at to the one it came back at.
+    for (const Sample& sample : away) {
+        EXPECT_TRUE(sample == beforeBackground)
+            << "play time " << sample.playTime << " against " << beforeBackground.playTime
+            << ", drawn " << sample.drawn << " against " << beforeBackground.drawn;
+    }
+    EXPECT_GT(beforeBackground.drawn, 0u);
+    EXPECT_EQ(beforeBackground.moves, 1);
+    EXPECT_EQ(last.table, beforeBackground.table);
+    EXPECT_EQ(last.moves, beforeBackground.moves);
+    EXPECT_NEAR(last.playTime, beforeBackground.playTime + 1, 0.15f);
+}
+
 } // namespace

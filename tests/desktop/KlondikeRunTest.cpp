@@ -71,6 +71,9 @@ protected:
         args.insert(args.begin(), program);
         const fs::path outPath = dir / "stdout.txt";
         const fs::path errPath = dir / "stderr.txt";
+        // `whileRunning` must not read an earlier run's messages before the child truncates them.
+        fs::remove(outPath);
+        fs::remove(errPath);
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::chdir(dir.c_str()) != 0) {
@@ -343,19 +346,24 @@ TEST_F(KlondikeRunTest, ASoundDeviceThatCannotOpenGivesOneWarningAndNoAlsaLines)
     EXPECT_EQ(countLines(r.err, "no sound device"), 1) << r.err;
 }
 
-TEST_F(KlondikeRunTest, SigtermEndsAnOpenEndedRunThroughTheBackground) {
-    bool sent = false;
-    const ProgramRun r =
-        run({"--headless", "--size", "200x300", "--data-dir", "data"}, {},
-            [&sent](pid_t pid, const std::string& err) {
-                if (!sent && err.find("applicationDidFinishLaunching") != std::string::npos) {
-                    ::kill(pid, SIGTERM);
-                    sent = true;
-                }
-            });
-    ASSERT_TRUE(sent) << r.err;
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(countLines(r.err, kBackgroundLine), 1) << r.err;
+TEST_F(KlondikeRunTest, SigtermAndSigintEndAnOpenEndedRunThroughTheBackground) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        bool sent = false;
+        const ProgramRun r =
+            run({"--headless", "--size", "200x300", "--data-dir", "data"}, {},
+                [&sent, signal](pid_t pid, const std::string& err) {
+                    if (!sent && err.find("applicationDidFinishLaunching") != std::string::npos) {
+                        ::kill(pid, signal);
+                        sent = true;
+                    }
+                });
+        ASSERT_TRUE(sent) << r.err;
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(countLines(r.err, kBackgroundLine), 1) << r.err;
+        // Suspended before the end of the run: the host's closing line comes after.
+        EXPECT_LT(r.err.find(kBackgroundLine), r.err.find("frames run")) << r.err;
+    }
 }
 
 TEST_F(KlondikeRunTest, AWindowFitsTheScreenAndPresentsFrames) {
