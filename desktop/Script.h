@@ -14,7 +14,8 @@ namespace desktop {
 //   drag X1 Y1 X2 Y2 [FRAMES]   press, FRAMES moves (default 10) ending at X2 Y2, release
 //   wait FRAMES                 let FRAMES frames pass
 //   screenshot FILE             save the current frame as PNG
-//   resize W H                  change the surface size to W x H pixels
+//   resize W H                  change the surface size to W x H pixels (at the end of the
+//                               frame boundary: resize lines in a row are one change)
 //   background / foreground     leave the app / come back
 //   quit                        leave the app and end the run
 //
