@@ -61,8 +61,20 @@ protected:
     GameScene* launchTable() {
         freshSurface(720, 1280);
         EXPECT_TRUE(app.launch());
-        step();
-        return GameScene::running();
+        return stepUntilTable();
+    }
+
+    // Steps frames until a table other than `old` runs (the banner's box, which the table waits
+    // for, may come frames later); the table, or null after two seconds of frames.
+    GameScene* stepUntilTable(const GameScene* old = nullptr) {
+        for (int frame = 0; frame < 120; ++frame) {
+            step();
+            GameScene* table = GameScene::running();
+            if (table && table != old) {
+                return table;
+            }
+        }
+        return nullptr;
     }
 
     // Every launch starts Firebase; each test has a stand-in of its own.
@@ -138,8 +150,7 @@ TEST_F(AppMainTest, TheLaunchSetsTheSurfaceAndTheFrameRateAndRunsTheTableAboveTh
         EXPECT_FLOAT_EQ(view->getDesignResolutionSize().height, 1600);
         EXPECT_FALSE(director().isDisplayStats());
         EXPECT_FLOAT_EQ(director().getAnimationInterval(), 1.0f / 60);
-        step();
-        GameScene* table = GameScene::running();
+        GameScene* table = stepUntilTable();
         ASSERT_NE(table, nullptr);
         EXPECT_NEAR(table->getMoveLabel()->getPositionY(), c.band + kHudAboveBand, 0.001f);
         engine::Director::destroyInstance();
@@ -152,8 +163,7 @@ TEST_F(AppMainTest, AFirebaseThatCannotStartStillLaunchesTheTable) {
                                  firebase::testing::Plan::fail());
     freshSurface(720, 1280);
     EXPECT_TRUE(app.launch());
-    step();
-    EXPECT_NE(GameScene::running(), nullptr);
+    EXPECT_NE(stepUntilTable(), nullptr);
     EXPECT_EQ(firebase::testing::callCount(firebase::testing::Step::AdMobInitialize), 0);
 }
 
@@ -174,8 +184,7 @@ TEST_F(AppMainTest, GoingToTheBackgroundBeforeTheFirstSceneSavesNothingAndStopsT
     EXPECT_EQ(store->getStringForKey("pause", "none"), "none");
 
     app.enterForeground();
-    step();
-    EXPECT_NE(GameScene::running(), nullptr);
+    EXPECT_NE(stepUntilTable(), nullptr);
 }
 
 TEST_F(AppMainTest, BackgroundAndForegroundKeepTheTableItsTimeAndItsCount) {
@@ -254,10 +263,8 @@ TEST_F(AppMainTest, ANewSizeMakesANewViewSendsTheEventAndTheTableIsBuiltAgainFor
     EXPECT_EQ(sizeEvents, 1);
     EXPECT_EQ(log.count("AppMain::applicationScreenSizeChanged: "), 2);
     EXPECT_TRUE(director().isAnimating());
-    step();
-    GameScene* rebuilt = GameScene::running();
+    GameScene* rebuilt = stepUntilTable(table);
     ASSERT_NE(rebuilt, nullptr);
-    EXPECT_NE(rebuilt, table);
     // Laid out for the new visible size: cards scale with the design height.
     EXPECT_FLOAT_EQ(rebuilt->getCardScale(), std::min(900.0f / 200 / 7.4f, 1600.0f / 300 / 7.4f));
 }
@@ -276,9 +283,7 @@ TEST_F(AppMainTest, ANewSizeWhileInTheBackgroundWaitsForTheForegroundToRunFrames
     EXPECT_EQ(table->getPlayTime(), playTime);
 
     app.enterForeground();
-    step();
-    ASSERT_NE(GameScene::running(), nullptr);
-    EXPECT_NE(GameScene::running(), table);
+    EXPECT_NE(stepUntilTable(table), nullptr);
 }
 
 } // namespace
