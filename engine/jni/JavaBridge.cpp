@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -101,6 +102,12 @@ JNIEnv* JavaBridge::getEnv() {
     }
     threadAttachment.vm = vm;
     return env;
+}
+
+void JavaBridge::detachCurrentThread() {
+    if (JavaVM* vm = std::exchange(threadAttachment.vm, nullptr)) {
+        vm->DetachCurrentThread();
+    }
 }
 
 void JavaBridge::setClassLoader(jobject classLoader) {

@@ -36,6 +36,10 @@ public:
     // The env of the calling thread (owned by the VM, valid on this thread only), attaching the
     // thread on first use; null without a VM.
     static JNIEnv* getEnv();
+    // Detaches the calling thread now if the bridge attached it (a thread that came from Java
+    // stays), so that a worker about to end leaves the VM when its owner says, not at some later
+    // moment of its exit; a later call attaches it again.
+    static void detachCurrentThread();
 
     // Keeps a global reference to the app's class loader (released when replaced). Main thread.
     static void setClassLoader(jobject classLoader);
