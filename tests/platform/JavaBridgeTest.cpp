@@ -71,7 +71,7 @@ TEST(JavaBridgeTest, NativeThreadsFindAppClassesAndShareTheActivity) {
     worker.join();
 
     EXPECT_TRUE(isDesktopActivity);
-    EXPECT_EQ(box, (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(box, (std::vector<float>{0, 1280, 720, 0})); // no such banner, default window
 }
 
 } // namespace

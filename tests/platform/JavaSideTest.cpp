@@ -15,7 +15,8 @@ constexpr const char* kDisplay = "quillmoss/desktop/DesktopDisplay";
 constexpr const char* kBanner = "quillmoss/firebase/admob/FirebaseAdMobBannerAdHelper";
 
 using Box = std::vector<float>;
-const Box kNoBox = {0, 0, 0, 0};
+// A banner that does not show: a band of height 0 on the bottom edge of the 1080 x 1920 window.
+const Box kNoBox = {0, 1920, 1080, 0};
 
 TEST(JavaSideTest, VersionNameIsTheProjectVersion) {
     EXPECT_EQ(DeviceUtil::getShortVersionString(), KLONDIKE_VERSION);
@@ -88,7 +89,7 @@ TEST_F(BannerHelperTest, EachBannerKeepsItsOwnState) {
     JavaBridge::callStatic(kBanner, "remove", 3);
 }
 
-TEST_F(BannerHelperTest, NoBannerSettingAnswersZerosAndBadDisplayValuesAreIgnored) {
+TEST_F(BannerHelperTest, NoBannerSettingAnswersAnEmptyBottomBandAndBadDisplayValuesAreIgnored) {
     JavaBridge::callStatic(kBanner, "setup", 4, "unit-4", 0, 1);
     JavaBridge::callStatic(kDisplay, "setBannerEnabled", false);
     EXPECT_EQ(box(4), kNoBox);

@@ -58,16 +58,19 @@ public final class FirebaseAdMobBannerAdHelper {
 
     /**
      * The banner's box in window pixels, origin at the top-left corner, y downward: x, y, width,
-     * height. Four zeros when the banner is not set up, is hidden, or banners are off.
+     * height. A banner that does not show (not set up, hidden, or banners off) is a band of
+     * height 0 on the bottom edge, so that the table keeps no room for it: four zeros would be a
+     * box at the top, and the table would leave the whole window below it free.
      */
     public static float[] getBoundingBox(int id) {
         Banner banner = banners.get(id);
+        float windowWidth = DesktopDisplay.getWindowWidth();
+        float windowHeight = DesktopDisplay.getWindowHeight();
         if (banner == null || banner.hidden || !DesktopDisplay.isBannerEnabled()) {
-            return new float[] {0f, 0f, 0f, 0f};
+            return new float[] {0f, windowHeight, windowWidth, 0f};
         }
         float height = BANNER_HEIGHT_POINTS * DesktopDisplay.getDensity();
-        float windowHeight = DesktopDisplay.getWindowHeight();
-        return new float[] {0f, windowHeight - height, DesktopDisplay.getWindowWidth(), height};
+        return new float[] {0f, windowHeight - height, windowWidth, height};
     }
 
     /** Whether banner `id` has been asked to load; for the program's tests. */
