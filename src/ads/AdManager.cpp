@@ -1,14 +1,16 @@
 #include "ads/AdManager.h"
 
+#include "ads/FirebaseAdMobBannerAd.h"
 #include "ads/FirebaseAdMobInterstitialAd.h"
 #include "engine/base/Ref.h"
 
 #include <cassert>
 #include <new>
+#include <utility>
 
 struct AdManager::Impl {
-    // The banner joins here with its own class; until then there is none.
-    engine::RefPtr<engine::Ref> banner; // retained
+    // Retained; null until showBannerAd made one.
+    engine::RefPtr<FirebaseAdMobBannerAd> banner;
     // Stored, not copied (see setupInterstitial).
     const char* interstitialUnitId = nullptr;
     // Retained; replaced by a fresh object at every load that finds it not ready.
@@ -30,15 +32,26 @@ AdManager::~AdManager() {
 
 void AdManager::showBannerAd(const char* bannerUnitId) {
     assert(bannerUnitId && "AdManager: showBannerAd without a unit id");
-    // Entry point of the banner: the banner ad object is created here from `bannerUnitId`
-    // (position 0, size 1), stored, and asked to load. No banner can be made yet, so the stored
-    // banner stays null and nothing is loaded.
-    (void)bannerUnitId;
+    if (!bannerUnitId) {
+        return;
+    }
+    FirebaseAdMobBannerAd* banner =
+        FirebaseAdMobBannerAd::create(bannerUnitId, FirebaseAdMobBannerAd::Position::Bottom,
+                                      FirebaseAdMobBannerAd::Size::FullWidth);
+    // The new one is retained before the old one goes; storing the same one changes nothing.
+    impl->banner = banner;
+    if (banner) {
+        banner->loadRequest();
+    }
 }
 
 void AdManager::getBannerAdBoundingBox(BoundingBoxCallback callback) const {
     assert(callback && "AdManager: getBannerAdBoundingBox needs a callback");
     if (!callback) {
+        return;
+    }
+    if (impl->banner) {
+        impl->banner->getBoundingBox(std::move(callback));
         return;
     }
     // No banner: the whole screen is the table's, at once.

@@ -12,7 +12,7 @@ using firebase::testing::callCount;
 using firebase::testing::liveInterstitials;
 
 // With no banner object made, every question gets the no-ad answer, whatever was set up, and the
-// table can always be laid out at once.
+// table can always be laid out at once. (The banner's own side: AdManagerBannerTest.)
 // How many times the callback ran before getBannerAdBoundingBox returned, and with what.
 struct BoxAnswer {
     int calls = 0;
@@ -28,7 +28,7 @@ BoxAnswer askForTheBox(const AdManager& ads) {
     return answer;
 }
 
-TEST(AdManagerTest, WithoutABannerTheBoxCallbackRunsAtOnceWithTheZeroRectangle) {
+TEST(AdManagerTest, BeforeABannerTheBoxCallbackRunsAtOnceWithTheZeroRectangle) {
     AdManager* ads = AdManager::getInstance();
     ASSERT_NE(ads, nullptr);
     EXPECT_EQ(AdManager::getInstance(), ads);
@@ -36,11 +36,6 @@ TEST(AdManagerTest, WithoutABannerTheBoxCallbackRunsAtOnceWithTheZeroRectangle) 
     const BoxAnswer beforeBanner = askForTheBox(*ads);
     EXPECT_EQ(beforeBanner.calls, 1);
     EXPECT_EQ(beforeBanner.box, engine::Rect());
-
-    ads->showBannerAd("ca-app-pub-0000000000000000/0000000000"); // no banner can be made yet
-    const BoxAnswer afterBanner = askForTheBox(*ads);
-    EXPECT_EQ(afterBanner.calls, 1);
-    EXPECT_EQ(afterBanner.box, engine::Rect());
 }
 
 // The manager is one for the process: every test leaves its interstitial unready and no step of
