@@ -8,7 +8,9 @@
 #include "platform/dimension.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -26,9 +28,47 @@ std::shared_ptr<DispatchQueue>& bannerQueue() {
     return queue;
 }
 
-// Set once, on the main thread, by shutdown. The worker reads it before each Java call and
-// before it hands a box over; the main thread reads it before it delivers one.
+// Set by shutdown and cleared by restart, on the main thread. Each shutdown also starts a new
+// generation: work posted in an earlier one is dropped, by the worker before its Java call and
+// before it hands a box over, and by the main thread before it delivers one.
 std::atomic<bool> shutDown = false;
+std::atomic<unsigned> generation = 0;
+
+bool isCurrent(unsigned postedIn) {
+    return !shutDown && generation == postedIn;
+}
+
+// How many boxes are on their way from the Java side to the main thread: counted when asked
+// for, and again when the worker has handed the box over or the request was dropped unrun.
+struct BoxesOnTheWay {
+    std::mutex mutex;
+    std::condition_variable handedOver;
+    int count = 0;
+};
+
+// Never destroyed: work still queued when the process exits may count down as it goes.
+BoxesOnTheWay& boxesOnTheWay() {
+    static BoxesOnTheWay* boxes = new BoxesOnTheWay;
+    return *boxes;
+}
+
+// One box on its way, for as long as it lives; it goes with the posted work at the latest.
+struct BoxOnTheWay {
+    BoxOnTheWay() {
+        std::lock_guard lock(boxesOnTheWay().mutex);
+        ++boxesOnTheWay().count;
+    }
+    ~BoxOnTheWay() {
+        BoxesOnTheWay& boxes = boxesOnTheWay();
+        {
+            std::lock_guard lock(boxes.mutex);
+            --boxes.count;
+        }
+        boxes.handedOver.notify_all();
+    }
+    BoxOnTheWay(const BoxOnTheWay&) = delete;
+    BoxOnTheWay& operator=(const BoxOnTheWay&) = delete;
+};
 
 // Posts `work` to the banner queue, which the first post makes. Nothing is posted once the queue
 // has been shut down: a banner let go during the exit would otherwise make a new queue, whose
@@ -45,9 +85,9 @@ void post(const char* operation, F work) {
         queue = DispatchQueue::create(1);
     }
     try {
-        queue->async([work = std::move(work)] {
+        queue->async([work = std::move(work), postedIn = generation.load()]() mutable {
             // Queued work left when shutdown began is dropped: the worker is on its way out.
-            if (!shutDown) {
+            if (isCurrent(postedIn)) {
                 work();
             }
         });
@@ -86,19 +126,22 @@ void FirebaseAdMobBannerAdHelper::getBoundingBox(int id, BoundingBoxCallback cal
     if (!callback) {
         return;
     }
-    post("getBoundingBox", [id, callback = std::move(callback)] {
+    auto onTheWay = std::make_shared<BoxOnTheWay>();
+    const unsigned postedIn = generation;
+    post("getBoundingBox", [id, callback = std::move(callback), onTheWay, postedIn]() mutable {
         std::vector<float> pixels =
             JavaBridge::callStatic<std::vector<float>>(kJavaClass, "getBoundingBox", id);
-        if (shutDown) {
+        if (!isCurrent(postedIn)) {
             return; // the director may be going: nothing more is handed to the main thread
         }
         // The conversion reads the view, so it waits for the main thread too. ThreadCall owns
         // itself; a failed allocation drops the box.
-        new (std::nothrow) ThreadCall([pixels = std::move(pixels), callback] {
-            if (!shutDown) {
+        new (std::nothrow) ThreadCall([pixels = std::move(pixels), callback, postedIn] {
+            if (isCurrent(postedIn)) {
                 callback(toSceneBox(pixels));
             }
         });
+        onTheWay.reset();
     });
 }
 
@@ -126,10 +169,17 @@ engine::Rect FirebaseAdMobBannerAdHelper::toSceneBox(const std::vector<float>& p
     return engine::Rect(originX, originY, sceneWidth, sceneHeight);
 }
 
+bool FirebaseAdMobBannerAdHelper::waitForBoxesOnTheWay(std::chrono::milliseconds limit) {
+    BoxesOnTheWay& boxes = boxesOnTheWay();
+    std::unique_lock lock(boxes.mutex);
+    return boxes.handedOver.wait_for(lock, limit, [&] { return boxes.count == 0; });
+}
+
 void FirebaseAdMobBannerAdHelper::shutdown() {
     if (shutDown.exchange(true)) {
         return;
     }
+    ++generation;
     std::shared_ptr<DispatchQueue> queue = std::move(bannerQueue());
     if (!queue) {
         return;
@@ -148,6 +198,10 @@ void FirebaseAdMobBannerAdHelper::shutdown() {
     }
     // Waits for the worker to end; nothing is left in the queue.
     queue.reset();
+}
+
+void FirebaseAdMobBannerAdHelper::restart() {
+    shutDown = false;
 }
 
 bool FirebaseAdMobBannerAdHelper::isShutDown() {

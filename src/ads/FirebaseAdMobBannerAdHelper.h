@@ -3,6 +3,7 @@
 #include "ads/FirebaseAdMobBannerAd.h"
 #include "engine/base/Geometry.h"
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -12,7 +13,7 @@
 // to the main thread with a ThreadCall and handed over there in scene units.
 //
 // The operations are called on the main thread and return at once after posting. The queue is
-// made by the first of them and lives until `shutdown` (or, without one, until process exit).
+// made by the first of them and lives until `shutdown` (without one, until process exit).
 class FirebaseAdMobBannerAdHelper {
 public:
     FirebaseAdMobBannerAdHelper() = delete;
@@ -39,10 +40,20 @@ public:
     // box still gets one. Main thread: it reads the view.
     static engine::Rect toSceneBox(const std::vector<float>& pixels);
 
-    // Ends the banner queue for good, on the main thread, before the director and the Java VM
-    // go: calls still queued are dropped unrun, the one running finishes, the worker leaves the
-    // Java VM and ends, and a box fetched but not yet delivered is dropped. Returns after all of
-    // that. Banner operations after it post nothing; a second call does nothing.
+    // Blocks until every box asked for so far has been handed to the main thread (or dropped),
+    // or until `limit` has passed, then false. A host that steps frames as fast as it can waits
+    // here before each frame, so that a box lands at the same frame in every run. Main thread.
+    static bool waitForBoxesOnTheWay(std::chrono::milliseconds limit);
+
+    // Ends the banner queue, on the main thread, before the director and the Java VM go: calls
+    // still queued are dropped unrun, the one running finishes, the worker leaves the Java VM and
+    // ends, and a box fetched but not yet delivered is dropped. Returns after all of that. Banner
+    // operations after it post nothing (a banner let go during the exit would otherwise start a
+    // new worker); a second call does nothing.
     static void shutdown();
+    // Lets banner operations post again after a shutdown, to a new queue, for a host that starts
+    // again in the same process (tests run one host after another). Work from before the
+    // shutdown stays dropped.
+    static void restart();
     static bool isShutDown();
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@ protected:
     void SetUp() override {
         ads_test::useBannerTestScreen();
         JavaBridge::callStatic(kScript, "answerBox", 0.0f, 1770.0f, 1080.0f, 150.0f);
+        JavaBridge::callStatic(kScript, "clearCalls");
     }
 
     // Asks for the box of banner `id` and waits until it has been delivered.
@@ -107,8 +109,25 @@ TEST_F(FirebaseAdMobBannerAdHelperTest, TheJavaBoxConvertsToSceneUnitsFromTheFoo
     EXPECT_FLOAT_EQ(Helper::toSceneBox({0, 1770, 1080, 150}).getMaxY(), 100) << "its upper edge";
 }
 
-// The program's exit path: the worker is inside a Java call when the queue is shut down. Ending
-// the queue is for good, so this runs last (every test has a process of its own under ctest).
+// What a host that steps frames as fast as it can waits for: once the wait is over, the box is
+// already posted to the main thread, so it lands at the same frame in every run.
+TEST_F(FirebaseAdMobBannerAdHelperTest, AWaitForBoxesEndsOnlyOnceTheBoxIsHandedOver) {
+    EXPECT_TRUE(Helper::waitForBoxesOnTheWay(std::chrono::milliseconds(0))) << "none asked for";
+    JavaBridge::callStatic(kScript, "holdNextBox");
+    BoxAnswers answers;
+    Helper::getBoundingBox(8, answers.callback());
+    JavaBridge::callStatic(kScript, "awaitHeldBox");
+    EXPECT_FALSE(Helper::waitForBoxesOnTheWay(std::chrono::milliseconds(0)));
+
+    JavaBridge::callStatic(kScript, "releaseHeldBox");
+    ASSERT_TRUE(Helper::waitForBoxesOnTheWay(std::chrono::seconds(30)));
+    EXPECT_TRUE(engine::Director::getInstance()->getScheduler()->hasFunctionsFromOtherThreads());
+    ads_test::frame(); // registers the delivery
+    ads_test::frame(); // runs it
+    EXPECT_EQ(answers.calls, 1);
+}
+
+// The program's exit path: the worker is inside a Java call when the queue is shut down.
 TEST_F(FirebaseAdMobBannerAdHelperTest, ShutdownEndsAWorkerInsideAJavaCallAndDropsTheRest) {
     Helper::setup(7, "unit-7", Position::Bottom, Size::FullWidth);
     JavaBridge::callStatic(kScript, "holdNextBox");
@@ -143,6 +162,15 @@ TEST_F(FirebaseAdMobBannerAdHelperTest, ShutdownEndsAWorkerInsideAJavaCallAndDro
     }
     EXPECT_EQ(answers.calls, 0);
     EXPECT_EQ(javaCalls(), "setup(7,unit-7,0,1) getBoundingBox(7)");
+
+    // A host that starts again in this process opens a new queue; the old box stays dropped.
+    Helper::restart();
+    EXPECT_FALSE(Helper::isShutDown());
+    Helper::setup(9, "unit-9", Position::Bottom, Size::FullWidth);
+    EXPECT_EQ(boxOf(9).box, engine::Rect(0, 0, 720, 100));
+    EXPECT_EQ(answers.calls, 0);
+    EXPECT_EQ(javaCalls(),
+              "setup(7,unit-7,0,1) getBoundingBox(7) setup(9,unit-9,0,1) getBoundingBox(9)");
 }
 
 } // namespace

@@ -60,6 +60,11 @@ public final class FirebaseAdMobBannerAdHelper {
         return String.join(" ", calls);
     }
 
+    /** Forgets the calls so far. */
+    public static synchronized void clearCalls() {
+        calls.clear();
+    }
+
     /** Later boxes: the four values given. */
     public static synchronized void answerBox(float x, float y, float width, float height) {
         answer = new float[] {x, y, width, height};
