@@ -1,5 +1,6 @@
 #include "desktop/DesktopHost.h"
 
+#include "ads/FirebaseAdMobBannerAdHelper.h"
 #include "app/GameLog.h"
 #include "desktop/AdOverlay.h"
 #include "desktop/InstallLayout.h"
@@ -172,6 +173,8 @@ bool DesktopHost::start(engine::Application& application) {
     startJava();
     // Firebase's stand-in serves no ad to a run that wants none.
     firebase::desktop::setNoFill(options.noAds);
+    // An earlier run in this process has shut the banner queue down.
+    FirebaseAdMobBannerAdHelper::restart();
 
     if (!application.applicationDidFinishLaunching()) {
         say("the application refused to launch");
@@ -309,6 +312,7 @@ void DesktopHost::runFrames() {
                         : endsWithScript && script.isFinished()) {
             break;
         }
+        bannerBand.atFrameBoundary(!paced);
         runFrame();
         if (frameLimitReached()) {
             break;
@@ -463,6 +467,9 @@ void DesktopHost::finish() {
     // Read while the table is still there; printed once everything else has had its say.
     const std::string autoplayLine = autoPlayer && launched ? autoPlayer->resultLine() : "";
 
+    // Before the director goes: the banner worker must not hand it a box, nor be inside the
+    // Java VM while the process exits.
+    FirebaseAdMobBannerAdHelper::shutdown();
     engine::Director::destroyInstance();
     director = nullptr;
     engine::SpriteFrameCache::destroyInstance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/AutoPlayer.h"
+#include "desktop/BannerBand.h"
 #include "desktop/Options.h"
 #include "desktop/ScriptHost.h"
 #include "desktop/ScriptRunner.h"
@@ -122,6 +123,7 @@ private:
     Options options;
     ScriptRunner script;
     std::unique_ptr<AutoPlayer> autoPlayer; // set with --autoplay
+    BannerBand bannerBand;
     std::function<void()> frameHook;
     // Headless with the bot: the director gets the renderer only for a frame that is saved.
     bool drawOnDemand = false;

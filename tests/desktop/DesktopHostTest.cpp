@@ -5,6 +5,8 @@
 
 #include "../store/ScratchStore.h"
 #include "RestingTable.h"
+#include "ads/AdManager.h"
+#include "ads/FirebaseAdMobBannerAdHelper.h"
 #include "app/AppMain.h"
 #include "desktop/Script.h"
 #include "engine/actions/ActionManager.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -181,6 +184,28 @@ TEST_F(DesktopHostTest, BackgroundAndForegroundInAScriptKeepTheTableAndStopItsFr
     EXPECT_EQ(last.table, beforeBackground.table);
     EXPECT_EQ(last.moves, beforeBackground.moves);
     EXPECT_NEAR(last.playTime, beforeBackground.playTime + 1, 0.15f);
+}
+
+// The exit path: the run ends the banner queue before the director goes, so a box asked for in
+// the last frame is never delivered, and nothing is left on its way to a destroyed director.
+TEST_F(DesktopHostTest, TheRunEndsTheBannerQueueBeforeTheDirectorGoes) {
+    GameScene::setDealSeed(4);
+    AppMain app;
+    options.frames = 12;
+    desktop::DesktopHost host(options, {});
+    int boundaries = 0;
+    int delivered = 0;
+    host.setFrameHook([&] {
+        if (++boundaries == 12) {
+            AdManager::getInstance()->getBannerAdBoundingBox(
+                [&delivered](const engine::Rect&) { ++delivered; });
+        }
+    });
+    EXPECT_EQ(host.run(app), 0);
+    EXPECT_EQ(boundaries, 12);
+    EXPECT_TRUE(FirebaseAdMobBannerAdHelper::isShutDown());
+    EXPECT_TRUE(FirebaseAdMobBannerAdHelper::waitForBoxesOnTheWay(std::chrono::milliseconds(0)));
+    EXPECT_EQ(delivered, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // behind: its exit code, its messages and the frames it saved.
 #include "engine/render/Image.h"
 #include "engine/render/sdl/SdlImageCodec.h"
+#include "tests/support/ColorMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,36 @@ TEST_F(KlondikeRunTest, AHeadlessRunSavesItsLastFrameAndGoesToTheBackgroundOnce)
     EXPECT_GT(colourCount(shot), 1u) << "the frame is one flat colour";
     // The end of the run suspends the app, as a phone does before the process goes.
     EXPECT_EQ(countLines(r.err, kBackgroundLine), 1) << r.err;
+}
+
+// The Java side's banner is a band 50 pixels high at the foot of a 720 x 1280 window; the program
+// draws it as a dark strip, and the table keeps above it. Without a banner the foot is table.
+TEST_F(KlondikeRunTest, TheBannerBandIsDrawnAtTheFootUnlessThereIsNoBanner) {
+    const engine::Color4B strip{34, 38, 36, 255};
+    auto pixel = [](const engine::Image& image, int x, int y) {
+        const auto* p = image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+        return engine::Color4B{p[0], p[1], p[2], p[3]};
+    };
+    for (const bool banner : {true, false}) {
+        SCOPED_TRACE(banner ? "with the banner" : "with --no-banner");
+        std::vector<std::string> args = {"--headless", "--frames",   "10",
+                                         "--size",     "720x1280",   "--screenshot",
+                                         "foot.png",   "--data-dir", "data"};
+        if (!banner) {
+            args.push_back("--no-banner");
+        }
+        const ProgramRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const engine::Image shot = loadPng("foot.png");
+        ASSERT_EQ(shot.height, 1280);
+        for (const int x : {10, 710}) {
+            for (const int y : {1235, 1275}) {
+                EXPECT_EQ(test_support::colorNear(pixel(shot, x, y), strip, 6), banner)
+                    << "at (" << x << ", " << y << ")";
+            }
+        }
+        EXPECT_FALSE(test_support::colorNear(pixel(shot, 10, 1222), strip, 6)) << "above the band";
+    }
 }
 
 TEST_F(KlondikeRunTest, AHeadlessScriptPlaysToItsEndWithResizeAndLifecycle) {
