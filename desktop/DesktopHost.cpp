@@ -265,7 +265,7 @@ void DesktopHost::startJava() {
     if (!JavaSide::start(JavaSide::defaultJarPath())) {
         return;
     }
-    JavaSide::setBannerEnabled(!options.noBanner);
+    JavaSide::setBannerEnabled(!options.noBanner && !options.noAds);
     JavaSide::setWindowSize(surfaceWidth, surfaceHeight);
 }
 

@@ -18,7 +18,8 @@ public:
     static bool start(const std::string& jarPath);
     static bool isRunning();
 
-    // No banner at all (--no-banner): the Java side then reports an empty banner box.
+    // No banner at all (--no-banner, --no-ads): the Java side then reports a band of height 0
+    // on the bottom edge.
     static void setBannerEnabled(bool enabled);
     // The window's size in pixels, which the banner box is measured in.
     static void setWindowSize(int width, int height);

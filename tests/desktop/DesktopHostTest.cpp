@@ -12,6 +12,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
 #include "engine/app/Scheduler.h"
+#include "engine/jni/JavaBridge.h"
 #include "engine/nodes/Scene.h"
 #include "game/GameScene.h"
 #include "tests/support/LogCapture.h"
@@ -206,6 +207,21 @@ TEST_F(DesktopHostTest, TheRunEndsTheBannerQueueBeforeTheDirectorGoes) {
     EXPECT_TRUE(FirebaseAdMobBannerAdHelper::isShutDown());
     EXPECT_TRUE(FirebaseAdMobBannerAdHelper::waitForBoxesOnTheWay(std::chrono::milliseconds(0)));
     EXPECT_EQ(delivered, 0);
+}
+
+// --no-ads switches the banner off on the Java side, as --no-banner does.
+TEST_F(DesktopHostTest, NoAdsTellsTheJavaSideThereIsNoBanner) {
+    for (const bool noAds : {false, true}) {
+        SCOPED_TRACE(noAds ? "--no-ads" : "ads");
+        desktop::TableApp app(4);
+        options.frames = 1;
+        options.noAds = noAds;
+        desktop::DesktopHost host(options, {});
+        EXPECT_EQ(host.run(app), 0);
+        EXPECT_EQ(engine::JavaBridge::callStatic<bool>("quillmoss/desktop/DesktopDisplay",
+                                                       "isBannerEnabled"),
+                  !noAds);
+    }
 }
 
 } // namespace
