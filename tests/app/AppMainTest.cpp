@@ -3,6 +3,7 @@
 #include "app/AppMain.h"
 
 #include "../game/TableFixture.h"
+#include "ads/FirebaseAdMobBannerAdHelper.h"
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <regex>
 #include <string>
@@ -68,6 +70,8 @@ protected:
     // for, may come frames later); the table, or null after two seconds of frames.
     GameScene* stepUntilTable(const GameScene* old = nullptr) {
         for (int frame = 0; frame < 120; ++frame) {
+            // The box comes from the banner's worker; wait for it so that it lands at a frame.
+            FirebaseAdMobBannerAdHelper::waitForBoxesOnTheWay(std::chrono::seconds(5));
             step();
             GameScene* table = GameScene::running();
             if (table && table != old) {

@@ -213,7 +213,8 @@ TEST_F(DesktopHostTest, TheRunEndsTheBannerQueueBeforeTheDirectorGoes) {
 TEST_F(DesktopHostTest, NoAdsTellsTheJavaSideThereIsNoBanner) {
     for (const bool noAds : {false, true}) {
         SCOPED_TRACE(noAds ? "--no-ads" : "ads");
-        desktop::TableApp app(4);
+        GameScene::setDealSeed(4);
+        AppMain app;
         options.frames = 1;
         options.noAds = noAds;
         desktop::DesktopHost host(options, {});
