@@ -3,6 +3,7 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventScroll.h"
 #include "engine/events/Touch.h"
 
 #include <algorithm>
@@ -264,6 +265,20 @@ void GLView::handleTouchesEnd(int count, const intptr_t ids[], const float xs[],
 void GLView::handleTouchesCancel(int count, const intptr_t ids[], const float xs[],
                                  const float ys[]) {
     handleTouchesEnding(EventTouch::EventCode::CANCELLED, count, ids, xs, ys);
+}
+
+void GLView::handleMouseScroll(float x, float y, float scrollX, float scrollY) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scrollX) ||
+        !std::isfinite(scrollY) || (scrollX == 0 && scrollY == 0)) {
+        return;
+    }
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher) {
+        return;
+    }
+    const Vec2 view(x, y);
+    EventScroll event(convertToScene(view), view, scrollX, scrollY);
+    dispatcher->dispatchEvent(&event);
 }
 
 void GLView::handleTouchesEnding(EventTouch::EventCode code, int count, const intptr_t ids[],

@@ -3,7 +3,9 @@
 #include "engine/app/Director.h"
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/events/EventListenerScroll.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/EventScroll.h"
 #include "engine/events/EventTouch.h"
 #include "engine/events/Touch.h"
 #include "engine/nodes/Node.h"
@@ -48,6 +50,8 @@ bool matches(const EventListener& listener, const Event& event) {
         return listener.getType() == EventListener::Type::CUSTOM &&
                static_cast<const EventListenerCustom&>(listener).getEventName() ==
                    static_cast<const EventCustom&>(event).getEventName();
+    case Event::Type::SCROLL:
+        return listener.getType() == EventListener::Type::SCROLL;
     }
     return false;
 }
@@ -344,14 +348,18 @@ void EventDispatcher::dispatchEvent(Event* event) {
         impl->dispatchTouch(static_cast<EventTouch*>(event), ordered);
         return;
     }
-    auto* custom = static_cast<EventCustom*>(event);
     for (const RefPtr<EventListener>& entry : ordered) {
-        auto* listener = static_cast<EventListenerCustom*>(entry.get());
-        if (!isHeard(*listener) || !listener->onCustomEvent) {
+        if (!isHeard(*entry)) {
             continue;
         }
-        event->currentTarget = listener->getAssociatedNode();
-        listener->onCustomEvent(custom);
+        event->currentTarget = entry->getAssociatedNode();
+        if (event->getType() == Event::Type::SCROLL) {
+            if (auto& onScroll = static_cast<EventListenerScroll&>(*entry).onScroll) {
+                onScroll(static_cast<EventScroll*>(event));
+            }
+        } else if (auto& onCustom = static_cast<EventListenerCustom&>(*entry).onCustomEvent) {
+            onCustom(static_cast<EventCustom*>(event));
+        }
         if (event->isStopped()) {
             break;
         }

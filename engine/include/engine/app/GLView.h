@@ -98,6 +98,11 @@ public:
     void handleTouchesEnd(int count, const intptr_t ids[], const float xs[], const float ys[]);
     void handleTouchesCancel(int count, const intptr_t ids[], const float xs[], const float ys[]);
 
+    // The host's mouse wheel: turned by (`scrollX`, `scrollY`) notches (x positive to the right,
+    // y positive away from the user) with the pointer at (`x`, `y`) screen pixels. Sent to the
+    // scroll listeners as an EventScroll; non-finite values and a turn of nothing are dropped.
+    void handleMouseScroll(float x, float y, float scrollX, float scrollY);
+
     // Fingers held at one time; further ones are ignored until one lifts.
     static constexpr std::size_t kMaxTouches = 10;
     // Fingers down now.
