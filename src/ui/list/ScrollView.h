@@ -2,6 +2,8 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/events/EventListenerScroll.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/nodes/Layer.h"
 
 #include <cstdint>
@@ -10,8 +12,6 @@
 
 namespace engine {
 class Event;
-class EventListenerScroll;
-class EventListenerTouchOneByOne;
 class EventScroll;
 class Renderer;
 class Touch;
@@ -176,6 +176,10 @@ protected:
     void localTouchPoints(const engine::Touch* touch, engine::Vec2& current,
                           engine::Vec2& previous) const;
     bool containsLocal(const engine::Vec2& point) const;
+    // Drops the touches the dispatcher no longer holds for this view: fingers that lifted while
+    // the view could not hear it (hidden, off stage). Otherwise they would count against the
+    // claimed touches, and keep a new finger from dragging, for good.
+    void forgetLiftedTouches();
 
     ScrollViewDelegate* delegate = nullptr; // not owned
     Direction direction = Direction::Both;
