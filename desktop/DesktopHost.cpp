@@ -567,6 +567,17 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
                       toPixelsY(static_cast<float>(event.button.y)));
         }
         break;
+    case SDL_MOUSEWHEEL:
+        // The wheel scrolls what lies under the pointer, as the system's setting turns it (the
+        // amounts come already flipped for "natural" scrolling).
+        if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+            if (engine::GLView* view = director ? director->getOpenGLView() : nullptr) {
+                view->handleMouseScroll(toPixelsX(static_cast<float>(event.wheel.mouseX)),
+                                        toPixelsY(static_cast<float>(event.wheel.mouseY)),
+                                        event.wheel.preciseX, event.wheel.preciseY);
+            }
+        }
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
