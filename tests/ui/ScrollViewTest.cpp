@@ -300,6 +300,17 @@ TEST_F(ScrollViewTest, MarginsKeepTheContainerOffTheViewsEdges) {
     }
 }
 
+TEST_F(ScrollViewTest, TheCachedOutOfBoundsAmountFollowsTheViewsSizeAndAlignment) {
+    scroll->setContentOffset(Vec2(0, 0));
+    EXPECT_EQ(scroll->getHowMuchOutOfBoundary(), Vec2(0, 0));
+    scroll->setViewSize(Size(300, 1300)); // now taller than the container, which goes on top
+    EXPECT_EQ(scroll->getHowMuchOutOfBoundary(), Vec2(0, 100));
+    scroll->setContainerVPos(ScrollView::VPos::Bottom);
+    EXPECT_EQ(scroll->getHowMuchOutOfBoundary(), Vec2(0, 0));
+    scroll->setContainerVPos(ScrollView::VPos::Top);
+    EXPECT_EQ(scroll->getHowMuchOutOfBoundary(), Vec2(0, 100));
+}
+
 TEST_F(ScrollViewTest, AFourthFingerIsRefusedAndASecondOneEndsTheDrag) {
     begin(kInside, 1);
     EXPECT_TRUE(scroll->isDragging());

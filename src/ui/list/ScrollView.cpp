@@ -690,6 +690,11 @@ void ScrollView::update(float dt) {
     }
 }
 
+void ScrollView::setContentSize(const Size& size) {
+    Layer::setContentSize(size);
+    outOfBoundaryAmountDirty = true;
+}
+
 void ScrollView::onEnter() {
     Layer::onEnter();
     // A scroll interrupted by a cleanup (which drops the frame callback) goes on.

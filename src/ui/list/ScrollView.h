@@ -82,9 +82,15 @@ public:
 
     virtual void setDirection(Direction direction);
     Direction getDirection() const { return direction; }
-    void setContainerHPos(HPos pos) { containerHPos = pos; }
+    void setContainerHPos(HPos pos) {
+        containerHPos = pos;
+        outOfBoundaryAmountDirty = true;
+    }
     HPos getContainerHPos() const { return containerHPos; }
-    void setContainerVPos(VPos pos) { containerVPos = pos; }
+    void setContainerVPos(VPos pos) {
+        containerVPos = pos;
+        outOfBoundaryAmountDirty = true;
+    }
     VPos getContainerVPos() const { return containerVPos; }
     void setMargin(float top, float bottom, float left, float right);
 
@@ -152,6 +158,8 @@ public:
     // Empties the container, then the view (the container included), with cleanup.
     void removeAllChildren() override;
 
+    // The view's size; the bounds follow it.
+    void setContentSize(const engine::Size& size) override;
     void onEnter() override;
     void update(float dt) override;
     void visit(engine::Renderer* renderer, const engine::AffineTransform& parentTransform) override;
