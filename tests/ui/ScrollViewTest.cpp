@@ -94,7 +94,7 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheContainerAndANewContainerReplacesEveryth
 
     scroll->setContainer(nullptr);
     ASSERT_NE(scroll->getContainer(), nullptr);
-    Node* old = scroll->getContainer();
+    const engine::RefPtr<Node> old(scroll->getContainer()); // the view lets it go
     scroll->addChild(Node::create());
     Node* fresh = Node::create();
     fresh->setAnchorPoint(Vec2(0.5f, 0.5f));
