@@ -459,6 +459,24 @@ TEST_F(ScrollViewTest, TheDelegateHearsEveryOffsetChange) {
     scroll->setDelegate(nullptr);
 }
 
+// A popup may close itself from its delegate while its list scrolls on.
+TEST_F(ScrollViewTest, ADelegateMayRemoveTheViewWhileItScrollsOn) {
+    struct Closer : ScrollViewDelegate {
+        void scrollViewDidScroll(ScrollView* view) override {
+            if (view->getParent() && view->getContentOffset().y < -450) {
+                view->removeFromParent();
+                ++closed;
+            }
+        }
+        int closed = 0;
+    } closer;
+    scroll->setDelegate(&closer);
+    scroll->scrollToOffset(Vec2(0, -600), 1, false);
+    step(60);
+    EXPECT_EQ(closer.closed, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 // --- The mouse wheel -------------------------------------------------------------------------
 
 class ScrollViewWheelTest : public ScrollViewTest {

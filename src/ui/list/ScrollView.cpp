@@ -481,6 +481,7 @@ bool ScrollView::onMouseScroll(engine::EventScroll* event) {
     if (direction == Direction::Horizontal && event->getScrollX() == 0) {
         delta.x = event->getScrollY() * WHEEL_STEP;
     }
+    const engine::RefPtr<ScrollView> keep(this); // the delegate may let the view go
     // As a finger would: pressing stops a running scroll, the step moves the container (damped
     // or stopped at the edges), and letting go settles it back into bounds.
     autoScrolling = false;
@@ -682,6 +683,7 @@ void ScrollView::moveInnerContainer(const Vec2& delta) {
 }
 
 void ScrollView::update(float dt) {
+    const engine::RefPtr<ScrollView> keep(this); // the delegate may let the view go
     if (autoScrolling) {
         processAutoScrolling(dt);
     }
