@@ -57,22 +57,19 @@ bool matches(const EventListener& listener, const Event& event) {
 }
 
 // Numbers every node of the subtree in drawing order: children of negative z before their
-// parent, the others after, each group by z and then arrival. Hidden subtrees are not drawn, and
-// with `skipHidden` they get no number.
-void numberInDrawOrder(Node* node, bool skipHidden, std::unordered_map<const Node*, int>& order,
-                       int& next) {
-    if (skipHidden && !node->isVisible()) {
-        return;
-    }
+// parent, the others after, each group by z and then arrival. Hidden nodes are numbered where
+// they would be drawn: visibility is for the handlers to judge (a list ignores the end of a touch
+// while hidden, a menu refuses a touch under a hidden popup), not for the dispatcher.
+void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, int& next) {
     node->sortAllChildren();
     const std::vector<Node*>& children = node->getChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        numberInDrawOrder(children[i], skipHidden, order, next);
+        numberInDrawOrder(children[i], order, next);
     }
     order[node] = next++;
     for (; i < children.size(); ++i) {
-        numberInDrawOrder(children[i], skipHidden, order, next);
+        numberInDrawOrder(children[i], order, next);
     }
 }
 
@@ -143,11 +140,11 @@ EventDispatcher::Impl::orderedListeners(const Event& event) const {
 
     std::vector<RefPtr<EventListener>> ordered = std::move(before);
     if (!sceneGraph.empty()) {
-        // Only nodes of the running scene are on stage; a touch cannot reach what is not drawn.
+        // Only nodes of the running scene are on stage.
         std::unordered_map<const Node*, int> drawOrder;
         int next = 0;
         if (Node* scene = Director::getInstance()->getRunningScene()) {
-            numberInDrawOrder(scene, event.getType() == Event::Type::TOUCH, drawOrder, next);
+            numberInDrawOrder(scene, drawOrder, next);
         }
         std::vector<std::pair<int, RefPtr<EventListener>>> onStage;
         for (RefPtr<EventListener>& listener : sceneGraph) {

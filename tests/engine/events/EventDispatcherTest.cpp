@@ -139,8 +139,6 @@ TEST_F(EventDispatcherTest, ListenersOfAbsentOrPausedNodesAreSilentUntilTheyCome
          [](auto&, Node* p, Node* n, auto*) { p->addChild(n); }, true},
         {"node paused and resumed", [](auto&, Node*, Node* n, auto*) { n->pause(); },
          [](auto&, Node*, Node* n, auto*) { n->resume(); }, true},
-        {"ancestor hidden and shown", [](auto&, Node* p, Node*, auto*) { p->setVisible(false); },
-         [](auto&, Node* p, Node*, auto*) { p->setVisible(true); }, true},
         {"listener disabled and enabled",
          [](auto&, Node*, Node*, auto* l) { l->setEnabled(false); },
          [](auto&, Node*, Node*, auto* l) { l->setEnabled(true); }, true},
@@ -175,6 +173,40 @@ TEST_F(EventDispatcherTest, ListenersOfAbsentOrPausedNodesAreSilentUntilTheyCome
         c.restore(*this, parent, node, listener);
         tap();
         EXPECT_EQ(heard(), c.comesBack ? "node:began node:ended" : "");
+        scene->removeAllChildren();
+        dispatcher().removeAllEventListeners();
+    }
+}
+
+// Visibility is for the handlers to judge: a hidden node's listener hears the whole touch from
+// the place where the node would be drawn, and one that refuses while hidden lets the touch
+// through to the nodes behind.
+TEST_F(EventDispatcherTest, ListenersOfHiddenNodesHearTouchesAndTheirHandlersDecide) {
+    for (const bool hideAncestor : {false, true}) {
+        SCOPED_TRACE(hideAncestor ? "ancestor hidden" : "node hidden");
+        listen(child(scene), "back", true);
+        Node* parent = child(scene);
+        Node* node = child(parent);
+        (hideAncestor ? parent : node)->setVisible(false);
+        EventListenerTouchOneByOne* front = listen(node, "front", true, true);
+        begin();
+        move();
+        end();
+        EXPECT_EQ(heard(), "front:began front:moved front:ended");
+
+        front->onTouchBegan = [this, node](Touch*, Event*) {
+            log.push_back("front:began");
+            for (const Node* n = node; n; n = n->getParent()) {
+                if (!n->isVisible()) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        begin();
+        move();
+        end();
+        EXPECT_EQ(heard(), "front:began back:began back:moved back:ended");
         scene->removeAllChildren();
         dispatcher().removeAllEventListeners();
     }

@@ -15,7 +15,9 @@ class Node;
 
 // Delivers events to listeners. Listeners registered with a scene-graph priority belong to a
 // node: they hear events only while the node is on stage and not paused, in front-most-drawn
-// order (the node drawn last hears first), and they go away when the node is cleaned up.
+// order (the node drawn last hears first), and they go away when the node is cleaned up. A
+// hidden node (or one under a hidden ancestor) still hears touches, in the place it would be
+// drawn: each handler decides whether it takes a touch while it is not shown.
 // Listeners with a fixed priority are heard in ascending priority: negative ones before every
 // scene-graph listener, positive ones after. A touch claimed by a swallowing one-by-one listener
 // reaches no other listener.
