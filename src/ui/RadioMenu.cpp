@@ -20,25 +20,23 @@ RadioMenu* RadioMenu::createWithItems(engine::MenuItem* item, va_list args) {
 }
 
 RadioMenu* RadioMenu::createWithArray(const std::vector<engine::MenuItem*>& items) {
-    return engine::createAutoreleased(new (std::nothrow) RadioMenu(), [&](RadioMenu* menu) {
-        return menu->initWithArray(items);
-    });
+    return engine::createAutoreleased(new (std::nothrow) RadioMenu(),
+                                      [&](RadioMenu* menu) { return menu->initWithArray(items); });
 }
 
 RadioMenu* RadioMenu::createWithItem(engine::MenuItem* item) {
     return createWithArray(untilNull({item}));
 }
 
-std::vector<engine::MenuItem*>
-RadioMenu::untilNull(const std::vector<engine::MenuItem*>& items) {
+std::vector<engine::MenuItem*> RadioMenu::untilNull(const std::vector<engine::MenuItem*>& items) {
     return {items.begin(), std::find(items.begin(), items.end(), nullptr)};
 }
 
 engine::MenuItem* RadioMenu::getChosenItem() const {
     // An item removed from the menu is no longer a choice (and may be gone).
     const std::vector<engine::Node*>& children = getChildren();
-    const bool own = chosenItem &&
-                     std::find(children.begin(), children.end(), chosenItem) != children.end();
+    const bool own =
+        chosenItem && std::find(children.begin(), children.end(), chosenItem) != children.end();
     return own ? chosenItem : nullptr;
 }
 
