@@ -243,7 +243,11 @@ void TableWindow::addYesNoCell(const engine::MenuCallback& yes, const engine::Me
 }
 
 void TableWindow::addTagtoLastCell(int tag) {
-    assert(!leftNodes.empty() && "TableWindow: no row to tag");
+    if (leftNodes.empty()) {
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
+                         "TableWindow: no row to tag with %d", tag);
+        return;
+    }
     leftNodes.back()->setTag(tag);
     rightNodes.back()->setTag(tag);
 }

@@ -91,7 +91,8 @@ public:
                      int size);
     // A row of the localized "yes" and "no" items, 60 points apart, centred in a row.
     void addYesNoCell(const engine::MenuCallback& yes, const engine::MenuCallback& no);
-    // Tags both nodes of the last row; the tag reaches the delegate with a tap on the row.
+    // Tags both nodes of the last row; the tag reaches the delegate with a tap on the row. A
+    // window without rows is left alone (logged).
     void addTagtoLastCell(int tag);
     // Fits the window's height to all its rows (at least 130), so that all show at once.
     void setContentHeightAutomatically();

@@ -431,6 +431,21 @@ TEST_F(TableWindowTest, ACellShowsItsRowsNodesAndTakesTheSideNodesTag) {
     EXPECT_EQ(window->getMainNode(1)->getTag(), 7);
 }
 
+TEST_F(TableWindowTest, TaggingAWindowWithoutRowsChangesNothingAndLogs) {
+    useSceneSettings();
+    TableWindow* window = TableWindow::create(400, 300);
+    ASSERT_NE(window, nullptr);
+    test_support::LogCapture log(engine::LogPriority::Warn);
+    window->addTagtoLastCell(5);
+    EXPECT_EQ(log.count("TableWindow: no row to tag"), 1);
+    EXPECT_EQ(window->getNumberOfRows(), 0);
+    // The window works on as before.
+    window->addCell(block(31));
+    window->addTagtoLastCell(6);
+    EXPECT_EQ(window->getMainNode(0)->getTag(), 6);
+    EXPECT_EQ(log.size(), 1u);
+}
+
 TEST_F(TableWindowTest, HighlightShowsAPaleBarUnlessDisabledOnAHeadingOrFadingIn) {
     TableWindow* window = shownWindow(3);
     ASSERT_NE(window, nullptr);
