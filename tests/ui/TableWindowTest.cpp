@@ -555,6 +555,11 @@ TEST_F(TableWindowTest, AFingerTapOnARowReachesTheDelegateThroughTheList) {
     run(0.15f);
     tapRow(window, 1);
     EXPECT_EQ(delegate.taps.back(), "1/-1");
+
+    // A hidden window's list hears the touch but refuses it.
+    window->setVisible(false);
+    tapRow(window, 0);
+    EXPECT_EQ(delegate.taps.size(), 3u);
 }
 
 TEST_F(TableWindowTest, RowNodesKeepTheirActionsAndListenersWhenTheListIsMadeAgain) {
