@@ -11,23 +11,58 @@
 #include "engine/render/Renderer.h"
 
 #include <cassert>
+#include <mutex>
 #include <utility>
 
 namespace engine {
 
 Director* Director::instance = nullptr;
 
+namespace {
+
+// Guards the instance pointer against the threads that post to it; the main thread alone makes
+// and destroys the director, so its own reads need no lock.
+std::mutex& instanceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+// True while the instance tears down: posts made then would never run.
+bool tearingDown = false; // guarded by instanceMutex()
+
+} // namespace
+
 Director* Director::getInstance() {
     if (!instance) {
-        instance = new Director();
+        Director* made = new Director();
+        std::lock_guard lock(instanceMutex());
+        instance = made;
     }
     return instance;
 }
 
 void Director::destroyInstance() {
+    {
+        std::lock_guard lock(instanceMutex());
+        tearingDown = true;
+    }
     // The instance stays reachable while it tears down: nodes leaving the stage may ask for it.
     delete instance;
+    std::lock_guard lock(instanceMutex());
     instance = nullptr;
+    tearingDown = false;
+}
+
+bool Director::performInMainThread(std::function<void()> function) {
+    {
+        std::lock_guard lock(instanceMutex());
+        if (instance && !tearingDown) {
+            instance->scheduler->performFunctionInMainThread(std::move(function));
+            return true;
+        }
+    }
+    // Dropped outside the lock: what the function holds may itself post on its way out.
+    function = nullptr;
+    return false;
 }
 
 Director::Director() {

@@ -28,7 +28,7 @@ void setDirectorPaused(bool paused) {
     }
     // Firebase reports from its own thread; the director is the main thread's. A paused director
     // still runs posted work, so the resume is never held back by the pause.
-    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(apply);
+    engine::Director::performInMainThread(apply);
 }
 
 // Pauses the game while an ad covers it, for every interstitial of the process.
@@ -125,13 +125,12 @@ void FirebaseAdMobInterstitialAd::handOver(const firebase::Future<void>& future,
                                            Continuation continuation) {
     auto reference =
         std::make_shared<CallbackReference>(static_cast<FirebaseAdMobInterstitialAd*>(userData));
-    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
-        [reference, result = future, continuation] {
-            FirebaseAdMobInterstitialAd* ad = reference->take();
-            if (ad->takeBackCallbackReference()) {
-                (ad->*continuation)(result);
-            }
-        });
+    engine::Director::performInMainThread([reference, result = future, continuation] {
+        FirebaseAdMobInterstitialAd* ad = reference->take();
+        if (ad->takeBackCallbackReference()) {
+            (ad->*continuation)(result);
+        }
+    });
 }
 
 bool FirebaseAdMobInterstitialAd::takeBackCallbackReference() {

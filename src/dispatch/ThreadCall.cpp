@@ -27,8 +27,7 @@ ThreadCall::ThreadCall(std::function<void()> closure)
         return;
     }
     // The scheduler is main-thread only, so even the registration travels there.
-    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
-        [this, pending] { registerCallback(pending); });
+    engine::Director::performInMainThread([this, pending] { registerCallback(pending); });
 }
 
 void ThreadCall::registerCallback(std::shared_ptr<Pending> pending) {

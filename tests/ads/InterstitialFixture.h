@@ -21,6 +21,9 @@ inline constexpr const char* kUnitId = "ca-app-pub-0000000000000000/0000000000";
 
 class InterstitialFixture : public ::testing::Test {
 protected:
+    // Completions reach only a director that exists, as in the app, where it comes first.
+    InterstitialFixture() { engine::Director::getInstance(); }
+
     // Every step completes on the calling thread before it returns, so its continuation runs at
     // the next frame: the tests step the object frame by frame.
     static void completeStepsInline() {

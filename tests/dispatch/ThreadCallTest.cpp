@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/Scheduler.h"
+#include "engine/base/MainThread.h"
 #include "tests/support/EngineScope.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,23 @@ TEST_F(ThreadCallTest, CallsStillWaitingWhenTheDirectorGoesAreDestroyedUnrun) {
     engine::Director::destroyInstance();
     EXPECT_EQ(Counted::live.load(), 0) << "pending calls leaked";
     EXPECT_EQ(runs.load(), 0);
+}
+
+// A worker finishing its work during the exit, after the director has gone, must not make a
+// director of its own (which would also claim the worker as the main thread).
+TEST_F(ThreadCallTest, MadeOnAWorkerWithNoDirectorIsDroppedAndMakesNoDirector) {
+    engine::Director::destroyInstance();
+    auto token = std::make_shared<int>(0);
+    int runs = 0;
+    std::thread worker(
+        [&, copy = token] { new (std::nothrow) ThreadCall([&runs, copy] { ++runs; }); });
+    worker.join();
+    EXPECT_EQ(token.use_count(), 1) << "the dropped call released itself and its closure";
+    EXPECT_TRUE(engine::isMainThread());
+    for (int i = 0; i < 3; ++i) {
+        frame();
+    }
+    EXPECT_EQ(runs, 0);
 }
 
 } // namespace

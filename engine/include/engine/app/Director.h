@@ -5,6 +5,7 @@
 #include "engine/render/DamageRegion.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -37,6 +38,11 @@ public:
     static Director* getInstance();
     // Tears down the running scene, the view and every service; used at exit and between tests.
     static void destroyInstance();
+    // From any thread: hands `function` to the running director's scheduler, to run on the main
+    // thread at the start of a frame. With no director (none made yet, or one tearing down or
+    // gone) the function is dropped unrun and false is returned, so work finishing on another
+    // thread during the exit never makes a director of its own.
+    static bool performInMainThread(std::function<void()> function);
 
     void mainLoop(float dt);
 
