@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <malloc.h>
+#include <utility>
 
 namespace desktop {
 namespace {
@@ -46,6 +47,9 @@ constexpr float kFrameSeconds = 1.0f / 60;
 // The longest sleep, in frames: a stop signal does not cut a sleep short, so it is seen within a
 // quarter of a second.
 constexpr unsigned kMaxQuietFrames = 15;
+// Drawn frames between two trims of the heap: a drag or an animation frees enough to give back,
+// the clock's one label a second does not (and trimming then costs more than the frame).
+constexpr std::uint64_t kFramesPerTrim = 30;
 constexpr int kDefaultWidth = 720;
 constexpr int kDefaultHeight = 1280;
 constexpr std::uint32_t kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
@@ -360,9 +364,9 @@ void DesktopHost::waitForNextFrame() {
     const unsigned quiet =
         maySleep() ? director->getQuietFrames(kFrameSeconds, kMaxQuietFrames) : 0;
     if (quiet > 0) {
-        if (director->getDrawnFrames() != drawnAtTrim) {
+        if (director->getDrawnFrames() >= drawnAtTrim + kFramesPerTrim) {
             // Drawing leaves freed blocks in the heap, kept for reuse while frames follow one
-            // another; before a sleep they go back to the system.
+            // another; before a sleep after a busy spell they go back to the system.
             drawnAtTrim = director->getDrawnFrames();
             malloc_trim(0);
         }
@@ -436,6 +440,8 @@ void DesktopHost::sleepUntil(Uint64 wakeAt) {
         if (SDL_WaitEventTimeout(&event, ms) == 1) {
             // Handled at the next frame boundary, after the frames it did not belong to.
             wakingEvent = std::make_unique<SDL_Event>(event);
+        } else {
+            pumpedBySleep = true;
         }
         return;
     }
@@ -504,6 +510,13 @@ void DesktopHost::pollEvents() {
         handleEvent(event);
     }
     SDL_Event event;
+    if (std::exchange(pumpedBySleep, false)) {
+        // Reading the display again would find nothing: its connection stayed silent all along.
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            handleEvent(event);
+        }
+        return;
+    }
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
     }

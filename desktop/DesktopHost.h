@@ -159,6 +159,9 @@ private:
     std::uint64_t deadline = 0; // when the next frame is due
     // The event that ended a sleep, handled at the next frame boundary.
     std::unique_ptr<SDL_Event> wakingEvent;
+    // The last sleep ran out with nothing on the display's connection: SDL read it just before,
+    // so only what other threads queued since needs taking.
+    bool pumpedBySleep = false;
     std::uint32_t wakeEventType = 0;
     std::mutex wakeMutex;
     std::condition_variable wakeCondition;
