@@ -132,6 +132,8 @@ bool EmbeddedJvm::start(const std::string& classPath, const std::vector<std::str
 }
 
 std::vector<std::string> EmbeddedJvm::compactOptions() {
+    // The diagnostic intervals keep an idle VM asleep: no cleanup safepoint each second, monitor
+    // deflation checked once a minute instead of four times a second.
     return {"-XX:+UseSerialGC",
             "-Xms4m",
             "-Xmx16m",
@@ -140,6 +142,10 @@ std::vector<std::string> EmbeddedJvm::compactOptions() {
             "-Xss256k",
             "-XX:+DisableAttachMechanism",
             "-XX:-UsePerfData",
+            "-XX:+UnlockDiagnosticVMOptions",
+            "-XX:GuaranteedSafepointInterval=0",
+            "-XX:AsyncDeflationInterval=60000",
+            "-XX:GuaranteedAsyncDeflationInterval=60000",
             "-Xshare:auto",
             "-Xlog:disable",
             "-Xlog:all=warning:stderr"};
