@@ -146,6 +146,11 @@ void Renderer::issue(const PixelRect& box, Draw&& draw) {
         return;
     }
     if (!screen || frameDamage.empty()) {
+        // Wholly outside the clip it would change no texel: a layer redrawn in a few small parts
+        // visits all its nodes for each part.
+        if (top.clipped && !top.deviceClip.intersects(box)) {
+            return;
+        }
         draw();
         ++drawCalls;
         return;
