@@ -5,12 +5,37 @@
 #include "engine/render/Texture2D.h"
 #include "engine/storage/FileUtils.h"
 
+#include <cstdio>
+#include <system_error>
+
 namespace engine {
 namespace {
 
 TextureCache*& instance() {
     static TextureCache* cache = nullptr;
     return cache;
+}
+
+// Runs on a worker: the path is resolved already, so nothing shared is read but the codec.
+Image decodeFile(const std::string& path, ImageCodec* codec) {
+    std::vector<std::uint8_t> bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t buffer[16384];
+        std::size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            bytes.insert(bytes.end(), buffer, buffer + count);
+        }
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed) {
+            return {};
+        }
+    }
+    Image image;
+    if (bytes.empty() || !codec->decode(bytes, image)) {
+        return {};
+    }
+    return image;
 }
 
 } // namespace
@@ -42,6 +67,14 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     if (auto it = textures.find(path); it != textures.end()) {
         return it->second;
     }
+    if (auto pending = prefetched.find(path); pending != prefetched.end()) {
+        Image image = pending->second.get();
+        prefetched.erase(pending);
+        if (!image.empty()) {
+            return keep(path, Texture2D::createWithImage(std::move(image), path));
+        }
+        // Decoded again below, so that the failure is reported as for any other file.
+    }
     // An unreadable file is reported by FileUtils; an empty one is not a picture.
     const std::vector<std::uint8_t> bytes = files->getDataFromFile(path);
     if (bytes.empty() && !files->isFileExist(path)) {
@@ -54,13 +87,35 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
                  filename.c_str(), codec ? "" : " (no image codec installed)");
         return nullptr;
     }
-    Texture2D* texture = Texture2D::createWithImage(std::move(image), path);
+    return keep(path, Texture2D::createWithImage(std::move(image), path));
+}
+
+Texture2D* TextureCache::keep(const std::string& path, Texture2D* texture) {
     if (!texture) {
         return nullptr;
     }
     texture->retain();
     textures[path] = texture;
     return texture;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& filenames) {
+    ImageCodec* codec = ImageCodec::get();
+    if (!codec) {
+        return;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& filename : filenames) {
+        const std::string path = files->fullPathForFilename(filename);
+        if (path.empty() || textures.count(path) || prefetched.count(path)) {
+            continue;
+        }
+        try {
+            prefetched.emplace(path, std::async(std::launch::async, decodeFile, path, codec));
+        } catch (const std::system_error&) {
+            return; // no thread to spare: addImage decodes them as ever
+        }
+    }
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& filename) const {
@@ -99,6 +154,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    prefetched.clear(); // waits for decodes under way
     for (auto& [path, texture] : textures) {
         texture->release();
     }

@@ -8,6 +8,10 @@
 
 namespace engine::sdl {
 
+SdlImageCodec::SdlImageCodec() {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
 bool SdlImageCodec::decode(const std::vector<std::uint8_t>& bytes, Image& out) {
     if (bytes.empty()) {
         return false;

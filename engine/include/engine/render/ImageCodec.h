@@ -16,7 +16,8 @@ class ImageCodec {
 public:
     virtual ~ImageCodec() = default;
 
-    // False (and `out` untouched) when the bytes are not a picture the codec knows.
+    // False (and `out` untouched) when the bytes are not a picture the codec knows. Several
+    // threads may decode at once.
     virtual bool decode(const std::vector<std::uint8_t>& bytes, Image& out) = 0;
     // Writes the picture as a PNG file; false when it cannot be written.
     virtual bool savePng(const Image& image, const std::string& path) = 0;

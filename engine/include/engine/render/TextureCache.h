@@ -1,7 +1,11 @@
 #pragma once
 
+#include "engine/render/Image.h"
+
+#include <future>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +21,11 @@ public:
     // The file's texture; null (and one log line) when the file is missing or is not a picture
     // the installed codec can decode.
     Texture2D* addImage(const std::string& filename); // retained by the cache
+    // Starts decoding these files on worker threads while the caller goes on, so that a later
+    // `addImage` of one of them takes the picture ready (waiting for it if need be). Names that do
+    // not resolve, files already loaded and failed decodes are left to `addImage`, which reports
+    // them. The installed codec must stay until the files are taken or the cache is emptied.
+    void prefetch(const std::vector<std::string>& filenames);
     // The texture already loaded for the file, or null; never loads.
     Texture2D* getTextureForKey(const std::string& filename) const; // retained by the cache
 
@@ -30,8 +39,11 @@ public:
 private:
     TextureCache() = default;
     ~TextureCache();
+    // Stores a new texture (null passes through) with the cache's reference.
+    Texture2D* keep(const std::string& path, Texture2D* texture);
 
-    std::map<std::string, Texture2D*> textures; // full path -> one reference each
+    std::map<std::string, Texture2D*> textures;           // full path -> one reference each
+    std::map<std::string, std::future<Image>> prefetched; // full path -> decode under way
 };
 
 } // namespace engine

@@ -7,6 +7,8 @@ namespace engine::sdl {
 // PNG and JPEG through SDL_image. Needs no SDL subsystem: decoding works with no video.
 class SdlImageCodec : public ImageCodec {
 public:
+    // SDL_image's loaders start here, on one thread, so that decodes may then run on several.
+    SdlImageCodec();
     bool decode(const std::vector<std::uint8_t>& bytes, Image& out) override;
     bool savePng(const Image& image, const std::string& path) override;
 };
