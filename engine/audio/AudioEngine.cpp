@@ -27,6 +27,9 @@ struct EngineState {
     int nextId = 0;
     std::set<std::string> reportedMissing;
     bool inBackground = false;
+    // file -> full path of what was preloaded and not uncached since, for a back end that comes
+    // later (the device opens after the first frame).
+    std::map<std::string, std::string> preloaded;
 };
 
 // Never destroyed: a back end torn down during static destruction could outlive SDL.
@@ -146,7 +149,11 @@ AudioState AudioEngine::getState(int audioId) {
 bool AudioEngine::preload(const std::string& file) {
     EngineState& state = current();
     const std::string path = findFile(state, file);
-    return !path.empty() && state.backend->preload(file, path);
+    if (path.empty()) {
+        return false;
+    }
+    state.preloaded[file] = path;
+    return state.backend->preload(file, path);
 }
 
 void AudioEngine::uncache(const std::string& file) {
@@ -160,6 +167,7 @@ void AudioEngine::uncache(const std::string& file) {
         }
     }
     state.reportedMissing.erase(file);
+    state.preloaded.erase(file);
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (!path.empty()) {
         state.backend->uncache(file, path);
@@ -172,6 +180,7 @@ void AudioEngine::uncacheAll() {
     state.sounds.clear();
     state.backend->uncacheAll();
     state.reportedMissing.clear();
+    state.preloaded.clear();
 }
 
 void AudioEngine::pauseAll() {
@@ -240,6 +249,9 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     state.reportedMissing.clear();
     state.inBackground = false;
     state.backend = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+    for (const auto& [file, path] : state.preloaded) {
+        state.backend->preload(file, path);
+    }
 }
 
 AudioBackend* AudioEngine::getBackend() {

@@ -190,6 +190,24 @@ TEST_F(AudioEngineTest, UncacheStopsOnlyThatFilesSounds) {
     expectCall(backend->getCalls()[1], "uncache", "a.mp3", -1, false, 0.0f);
 }
 
+TEST_F(AudioEngineTest, ALaterBackendPreloadsWhatIsStillPreloaded) {
+    EXPECT_TRUE(AudioEngine::preload("a.mp3"));
+    EXPECT_TRUE(AudioEngine::preload("b.mp3"));
+    EXPECT_FALSE(AudioEngine::preload("missing.mp3"));
+    AudioEngine::uncache("b.mp3");
+    auto later = std::make_unique<SilentAudioBackend>();
+    SilentAudioBackend* laterBackend = later.get();
+    AudioEngine::setBackend(std::move(later));
+    ASSERT_EQ(laterBackend->getCalls().size(), 1u);
+    expectCall(laterBackend->getCalls()[0], "preload", "a.mp3", -1, false, 0.0f);
+
+    AudioEngine::uncacheAll();
+    auto afterAll = std::make_unique<SilentAudioBackend>();
+    SilentAudioBackend* afterAllBackend = afterAll.get();
+    AudioEngine::setBackend(std::move(afterAll));
+    EXPECT_TRUE(afterAllBackend->getCalls().empty());
+}
+
 TEST_F(AudioEngineTest, EndAndANullBackendLeaveASilentOneThatStillPlays) {
     const int loop = AudioEngine::play2d("a.mp3", true);
     AudioEngine::end();

@@ -55,7 +55,8 @@ public:
     // end takes over.
     static void end();
 
-    // Replaces the back end (after stopping everything); null installs a silent one.
+    // Replaces the back end (after stopping everything); null installs a silent one. The new one
+    // preloads every file preloaded and not uncached since, so a device may open late.
     static void setBackend(std::unique_ptr<AudioBackend> backend);
     static AudioBackend* getBackend(); // owned by AudioEngine; valid until the next setBackend
 };
