@@ -154,10 +154,12 @@ bool DesktopHost::start(engine::Application& application) {
     }
     application.setCurrentLanguage(options.language);
 
-    // SDL_mixer, or silence (the back end says why in one line).
-    engine::AudioEngine::setBackend(engine::sdl::SdlAudioBackend::create());
     engine::ImageCodec::install(std::make_unique<engine::sdl::SdlImageCodec>());
     engine::FontBackend::install(engine::sdl::SdlFontBackend::create());
+    engine::TextureCache::getInstance()->prefetch(firstImages);
+
+    // The VM starts while the window opens; the first Java call waits for it.
+    JavaSide::startInBackground(JavaSide::defaultJarPath());
 
     // The surface attributes come before any surface exists.
     application.initGLContextAttrs();
@@ -263,10 +265,17 @@ bool DesktopHost::openHeadless() {
     return true;
 }
 
+void DesktopHost::startAudio() {
+    // After the first frame: opening the device (tens of milliseconds, more where there is none)
+    // and decoding the sounds preloaded so far need not hold up the table.
+    // SDL_mixer, or silence (the back end says why in one line).
+    engine::AudioEngine::setBackend(engine::sdl::SdlAudioBackend::create());
+}
+
 void DesktopHost::startJava() {
     // Without a VM the run goes on: EmbeddedJvm has said why, and Java calls take their neutral
     // results.
-    if (!JavaSide::start(JavaSide::defaultJarPath())) {
+    if (!JavaSide::isRunning()) {
         return;
     }
     JavaSide::setBannerEnabled(!options.noBanner && !options.noAds);
@@ -348,6 +357,7 @@ void DesktopHost::runFrame() {
                 .count();
         engine::logPrint(engine::LogPriority::Debug, kLogTag,
                          "DesktopHost: first frame shown at %.6f s", seconds);
+        startAudio();
     }
 }
 

@@ -65,6 +65,9 @@ public:
     // The whole run with `app` (not owned; it must outlive the call). Returns the process exit
     // code: 0, or 1 when the program could not start or a screenshot could not be written.
     int run(engine::Application& app);
+    // Picture files that `run` starts decoding on worker threads before the window and the VM
+    // are up, so that the first frame finds them ready (TextureCache::prefetch).
+    void prefetchImages(std::vector<std::string> files) { firstImages = std::move(files); }
 
     const Options& getOptions() const { return options; }
     bool isHeadless() const { return window == nullptr; }
@@ -91,6 +94,7 @@ private:
     bool openWindow();
     bool openHeadless();
     void startJava();
+    void startAudio();
     void runFrames();
     void runFrame();
     bool frameLimitReached() const;
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<AutoPlayer> autoPlayer; // set with --autoplay
     BannerBand bannerBand;
     std::function<void()> frameHook;
+    std::vector<std::string> firstImages;
     // Headless with the bot: the director gets the renderer only for a frame that is saved.
     bool drawOnDemand = false;
     engine::Application* app = nullptr;   // not owned

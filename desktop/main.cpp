@@ -12,6 +12,17 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// The picture files the first table shows, decoded ahead while the window and the Java VM start;
+// biggest first. One missing here only loses its head start.
+std::vector<std::string> firstFrameImages() {
+    // The card and menu atlases (their sheets) and the head-up display's pictures.
+    return {"cards-compressor.png", "menu.png", "circle.png", "timeico.png", "moveico.png"};
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Pictures pass through temporaries of megabytes while they are decoded and uploaded. With
     // glibc's sliding thresholds such blocks, once freed, stay in the heap for the whole run. Fixed
@@ -46,12 +57,15 @@ int main(int argc, char** argv) {
 
     // The table, or the engine demo when asked for; only one application object may exist.
     std::unique_ptr<engine::Application> app;
+    std::vector<std::string> firstImages;
     if (parsed.options.showcase) {
         app = std::make_unique<desktop::ShowcaseApp>();
     } else {
         GameScene::setDealSeed(parsed.options.seed);
         app = std::make_unique<AppMain>();
+        firstImages = firstFrameImages();
     }
     desktop::DesktopHost host(std::move(parsed.options), std::move(script));
+    host.prefetchImages(std::move(firstImages));
     return host.run(*app);
 }
