@@ -16,8 +16,8 @@ TextureCache*& instance() {
     return cache;
 }
 
-// Runs on a worker: the path is resolved already, so nothing shared is read but the codec.
-Image decodeFile(const std::string& path, ImageCodec* codec) {
+// The path is resolved already, so nothing shared is read but the codec.
+Image readAndDecode(const std::string& path, ImageCodec* codec) {
     std::vector<std::uint8_t> bytes;
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         std::uint8_t buffer[16384];
@@ -35,6 +35,13 @@ Image decodeFile(const std::string& path, ImageCodec* codec) {
     if (bytes.empty() || !codec->decode(bytes, image)) {
         return {};
     }
+    return image;
+}
+
+// A worker's whole life: one file.
+Image decodeFile(const std::string& path, ImageCodec* codec) {
+    Image image = readAndDecode(path, codec);
+    codec->releaseThreadState();
     return image;
 }
 

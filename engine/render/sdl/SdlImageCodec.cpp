@@ -25,6 +25,10 @@ bool SdlImageCodec::decode(const std::vector<std::uint8_t>& bytes, Image& out) {
     return true;
 }
 
+void SdlImageCodec::releaseThreadState() {
+    SDL_TLSCleanup();
+}
+
 bool SdlImageCodec::savePng(const Image& image, const std::string& path) {
     if (image.empty()) {
         return false;

@@ -19,6 +19,9 @@ public:
     // False (and `out` untouched) when the bytes are not a picture the codec knows. Several
     // threads may decode at once.
     virtual bool decode(const std::vector<std::uint8_t>& bytes, Image& out) = 0;
+    // Called on a thread of the engine's that decoded, just before it ends: what the codec keeps
+    // per thread (an error text) goes with it.
+    virtual void releaseThreadState() {}
     // Writes the picture as a PNG file; false when it cannot be written.
     virtual bool savePng(const Image& image, const std::string& path) = 0;
 

@@ -10,6 +10,8 @@ public:
     // SDL_image's loaders start here, on one thread, so that decodes may then run on several.
     SdlImageCodec();
     bool decode(const std::vector<std::uint8_t>& bytes, Image& out) override;
+    // SDL keeps a failure's text per thread, freed by itself only for SDL's own threads.
+    void releaseThreadState() override;
     bool savePng(const Image& image, const std::string& path) override;
 };
 
