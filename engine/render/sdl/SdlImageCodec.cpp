@@ -10,6 +10,20 @@ namespace engine::sdl {
 
 SdlImageCodec::SdlImageCodec() {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // SDL shares one description per pixel format among all surfaces, made on first use. Made
+    // here, before any worker, the loaders' formats are only ever looked up (under SDL's lock).
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB24,
+                          SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_INDEX8}) {
+        if (SDL_PixelFormat* kept = SDL_AllocFormat(format)) {
+            keptFormats.push_back(kept);
+        }
+    }
+}
+
+SdlImageCodec::~SdlImageCodec() {
+    for (SDL_PixelFormat* kept : keptFormats) {
+        SDL_FreeFormat(kept);
+    }
 }
 
 bool SdlImageCodec::decode(const std::vector<std::uint8_t>& bytes, Image& out) {
