@@ -158,9 +158,6 @@ bool DesktopHost::start(engine::Application& application) {
     engine::FontBackend::install(engine::sdl::SdlFontBackend::create());
     engine::TextureCache::getInstance()->prefetch(firstImages);
 
-    // The VM starts while the window opens; the first Java call waits for it.
-    JavaSide::startInBackground(JavaSide::defaultJarPath());
-
     // The surface attributes come before any surface exists.
     application.initGLContextAttrs();
     if (!startVideo()) {
@@ -275,7 +272,7 @@ void DesktopHost::startAudio() {
 void DesktopHost::startJava() {
     // Without a VM the run goes on: EmbeddedJvm has said why, and Java calls take their neutral
     // results.
-    if (!JavaSide::isRunning()) {
+    if (!JavaSide::start(JavaSide::defaultJarPath())) {
         return;
     }
     JavaSide::setBannerEnabled(!options.noBanner && !options.noAds);

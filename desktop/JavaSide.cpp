@@ -25,24 +25,12 @@ std::string JavaSide::defaultJarPath() {
     return KLONDIKE_JAVA_JAR;
 }
 
-namespace {
-
-std::vector<std::string> vmOptions() {
+bool JavaSide::start(const std::string& jarPath) {
     // -Xrs: the VM leaves SIGINT and SIGTERM to the program, which goes to the background (and
     // so saves the game) before it exits.
     std::vector<std::string> options = engine::EmbeddedJvm::compactOptions();
     options.push_back("-Xrs");
-    return options;
-}
-
-} // namespace
-
-bool JavaSide::start(const std::string& jarPath) {
-    return engine::EmbeddedJvm::start(jarPath, vmOptions());
-}
-
-void JavaSide::startInBackground(const std::string& jarPath) {
-    engine::EmbeddedJvm::startInBackground(jarPath, vmOptions());
+    return engine::EmbeddedJvm::start(jarPath, options);
 }
 
 bool JavaSide::isRunning() {

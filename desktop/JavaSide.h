@@ -16,9 +16,6 @@ public:
     // Starts the VM before the application launches. False, after one log line, when no VM can
     // be started: the program runs on and every Java call takes its neutral result.
     static bool start(const std::string& jarPath);
-    // The same start on a thread of its own, while the program goes on starting; Java calls made
-    // meanwhile wait for it.
-    static void startInBackground(const std::string& jarPath);
     static bool isRunning();
 
     // No banner at all (--no-banner, --no-ads): the Java side then reports a band of height 0

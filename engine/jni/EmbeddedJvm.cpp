@@ -3,26 +3,17 @@
 #include "engine/base/Log.h"
 #include "engine/jni/JavaBridge.h"
 
-#include <atomic>
 #include <filesystem>
 #include <sstream>
-#include <system_error>
-#include <thread>
 
 namespace engine {
 namespace {
 
 enum class StartState { NotTried, Running, Failed };
 
-// Written by the starting thread, read by others once the bridge's start gate lets them through.
-std::atomic<StartState>& startState() {
-    static std::atomic<StartState> state = StartState::NotTried;
+StartState& startState() {
+    static StartState state = StartState::NotTried;
     return state;
-}
-
-std::atomic<bool>& backgroundStartTried() {
-    static std::atomic<bool> tried = false;
-    return tried;
 }
 
 // The first class path entry that does not exist, or empty when all do.
@@ -160,36 +151,7 @@ std::vector<std::string> EmbeddedJvm::compactOptions() {
             "-Xlog:all=warning:stderr"};
 }
 
-void EmbeddedJvm::startInBackground(const std::string& classPath,
-                                    const std::vector<std::string>& options,
-                                    std::function<void()> onStarted) {
-    if (startState() != StartState::NotTried || backgroundStartTried().exchange(true)) {
-        return;
-    }
-    JavaBridge::beginPendingStart();
-    auto run = [classPath, options, onStarted = std::move(onStarted)] {
-        JavaBridge::adoptPendingStart();
-        if (start(classPath, options)) {
-            if (onStarted) {
-                onStarted();
-            }
-            // The VM stays; this thread goes, so it must leave the VM first.
-            if (JavaVM* vm = JavaBridge::getJavaVM()) {
-                vm->DetachCurrentThread();
-            }
-        }
-        JavaBridge::endPendingStart();
-    };
-    try {
-        std::thread(run).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the start happens here instead.
-        run();
-    }
-}
-
 bool EmbeddedJvm::isRunning() {
-    JavaBridge::awaitPendingStart();
     return startState() == StartState::Running;
 }
 

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace engine {
@@ -22,11 +19,6 @@ struct BridgeState {
     std::atomic<jmethodID> loadClass = nullptr;
     std::atomic<jobject> activity = nullptr;
     std::atomic<bool> reportedNoVM = false;
-    // A start under way on another thread; the fast path reads only the flag.
-    std::atomic<bool> startPending = false;
-    std::mutex startMutex;
-    std::condition_variable startEnded;
-    std::thread::id starter; // guarded by startMutex
 };
 
 BridgeState& state() {
@@ -76,47 +68,15 @@ std::string describeThrowable(JNIEnv* env, jthrowable throwable) {
 
 } // namespace
 
-void JavaBridge::beginPendingStart() {
-    std::lock_guard lock(state().startMutex);
-    state().starter = std::thread::id();
-    state().startPending = true;
-}
-
-void JavaBridge::adoptPendingStart() {
-    std::lock_guard lock(state().startMutex);
-    state().starter = std::this_thread::get_id();
-}
-
-void JavaBridge::endPendingStart() {
-    {
-        std::lock_guard lock(state().startMutex);
-        state().startPending = false;
-        state().starter = std::thread::id();
-    }
-    state().startEnded.notify_all();
-}
-
-void JavaBridge::awaitPendingStart() {
-    if (!state().startPending) {
-        return;
-    }
-    std::unique_lock lock(state().startMutex);
-    state().startEnded.wait(lock, [] {
-        return !state().startPending || state().starter == std::this_thread::get_id();
-    });
-}
-
 void JavaBridge::setJavaVM(JavaVM* vm) {
     state().vm = vm;
 }
 
 JavaVM* JavaBridge::getJavaVM() {
-    awaitPendingStart();
     return state().vm;
 }
 
 JNIEnv* JavaBridge::getEnv() {
-    awaitPendingStart();
     JavaVM* vm = state().vm;
     if (!vm) {
         if (!state().reportedNoVM.exchange(true)) {
@@ -173,7 +133,6 @@ void JavaBridge::setClassLoader(jobject classLoader) {
 }
 
 jobject JavaBridge::getClassLoader() {
-    awaitPendingStart();
     return state().classLoader;
 }
 
@@ -219,7 +178,6 @@ void JavaBridge::setActivity(jobject activity) {
 }
 
 jobject JavaBridge::getActivity() {
-    awaitPendingStart();
     return state().activity;
 }
 

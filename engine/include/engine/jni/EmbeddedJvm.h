@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,18 +21,12 @@ public:
     static constexpr const char* kActivityClass = "quillmoss/desktop/DesktopActivity";
 
     static bool start(const std::string& classPath, const std::vector<std::string>& options = {});
-    // The same `start` on a thread of its own, which then runs `onStarted` (only when the VM
-    // started) and leaves. Until it is over, bridge calls from other threads and `isRunning` wait
-    // for it, so the caller goes on with its own start-up and no call sees a VM half made.
-    static void startInBackground(const std::string& classPath,
-                                  const std::vector<std::string>& options,
-                                  std::function<void()> onStarted = {});
     // Options for a VM that only answers the bridge's calls, small and quiet: the serial
     // collector, a small heap, code cache and thread stacks, the first compiler tier only, no
     // attach listener and no performance-data file, the shared class archive where there is one,
     // and the VM's own warnings on stderr (stdout is the program's).
     static std::vector<std::string> compactOptions();
-    // Whether a VM was started by this process (waiting for a start under way).
+    // Whether a VM was started by this process.
     static bool isRunning();
 };
 

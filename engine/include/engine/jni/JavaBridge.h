@@ -21,24 +21,15 @@ struct JavaStaticMethod {
 // whose JNI signature follows from the C++ types of their arguments and result.
 //
 // Any thread may call: a native thread is attached to the VM on its first call and detached when
-// it ends. The VM, class loader and activity are handed over once, before other threads use the
-// bridge: on the main thread, or on a starting thread while the others wait (see below). Without a
-// VM every call takes its neutral result (nothing, false, 0, an empty text or array). A Java
-// exception left pending by a lookup or a call is logged and cleared before the bridge returns, and
-// that call takes its neutral result: a native thread never returns to Java, so a pending exception
-// would break every later call on it.
+// it ends. The VM, class loader and activity are handed over once, on the main thread, before
+// other threads use the bridge. Without a VM every call takes its neutral result (nothing, false,
+// 0, an empty text or array). A Java exception left pending by a lookup or a call is logged and
+// cleared before the bridge returns, and that call takes its neutral result: a native thread never
+// returns to Java, so a pending exception would break every later call on it.
 class JavaBridge {
 public:
     JavaBridge() = delete;
 
-    // A VM starting on a thread of its own: from `beginPendingStart` (on the thread that sets the
-    // start going) until `endPendingStart`, every thread but the one that adopted the start waits
-    // in the bridge's calls, so that an early call gets the VM's answer, not the neutral one.
-    static void beginPendingStart();
-    static void adoptPendingStart(); // on the starting thread, before its first bridge call
-    static void endPendingStart();
-    // Returns once no start is under way (at once on the starting thread).
-    static void awaitPendingStart();
     // The VM is not owned: a process has one VM for its whole life.
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
@@ -50,8 +41,7 @@ public:
     // moment of its exit; a later call attaches it again.
     static void detachCurrentThread();
 
-    // Keeps a global reference to the app's class loader (released when replaced). The thread that
-    // starts the VM.
+    // Keeps a global reference to the app's class loader (released when replaced). Main thread.
     static void setClassLoader(jobject classLoader);
     static jobject getClassLoader(); // global reference owned by the bridge; may be null
     // A local reference (owned by the caller) to the class at a slash-separated path such as
@@ -59,8 +49,7 @@ public:
     // on native threads too; null, logged, when it cannot be found.
     static jclass findClass(const char* classPath);
 
-    // Keeps a global reference to the activity object (released when replaced). The thread that
-    // starts the VM.
+    // Keeps a global reference to the activity object (released when replaced). Main thread.
     static void setActivity(jobject activity);
     static jobject getActivity(); // global reference owned by the bridge; may be null
 
