@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/jni/JavaBridge.h"
 
+#include <clocale>
 #include <filesystem>
 #include <sstream>
 
@@ -117,7 +118,12 @@ bool EmbeddedJvm::start(const std::string& classPath, const std::vector<std::str
 
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
+    // The VM sets the process's locale from the environment as it starts; the program's own
+    // number formatting (records, settings) relies on the locale it had, so it is put back.
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string locale = current ? current : "C";
     const jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    std::setlocale(LC_ALL, locale.c_str());
     if (status != JNI_OK || !vm || !env) {
         logPrint(LogPriority::Warn, kEngineLogTag,
                  "EmbeddedJvm: cannot start the Java VM (error %d), Java calls take their neutral "

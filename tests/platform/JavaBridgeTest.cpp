@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+// Set by the test program's main once the Java VM has started.
+extern std::string localeAfterJavaStart;
+
 namespace {
 
 using test_support::LogCapture;
@@ -21,6 +24,12 @@ std::string lastProbeCall() {
 }
 
 enum class BannerPosition : int { Bottom = 0, Top = 1 };
+
+// The VM sets the process's locale from the environment while it starts; a user's decimal comma
+// would then reach every number the program writes as text (the suspended game's record).
+TEST(JavaBridgeTest, StartingTheJavaVMLeavesTheProcessLocaleAsItWas) {
+    EXPECT_EQ(localeAfterJavaStart, "C");
+}
 
 TEST(JavaBridgeTest, DerivedSignaturesCarryEveryArgumentType) {
     JavaBridge::callStatic(kProbe, "banner", 7, "unit-a", BannerPosition::Top, 1);
