@@ -141,6 +141,9 @@ public:
     // Automatic moves and the win (GameSceneAutoMove.cpp)
     void autoMoveToHomecell(float delay);
     void gameClearCheck();
+    // Records the win in the statistics once, whichever comes first: the last card landing or
+    // the app leaving while it flies.
+    void recordWin();
     void doClearEffect();
     void runClearAction(CardSprite* card, float delay);
     engine::Label* preloadCongraLabel();
@@ -243,6 +246,7 @@ private:
     bool menuUp = false;
     bool inputLocked = false;
     bool clear = false;
+    bool winRecorded = false;
     std::int32_t lastMenuItem = 0;
     engine::Label* moveLabel = nullptr;   // retained by the scene graph
     engine::Label* timeLabel = nullptr;   // retained by the scene graph

@@ -130,13 +130,21 @@ void GameScene::gameClearCheck() {
             }
         }
         stopActionByTag(kWinPollActionTag);
-        saveScore();
+        recordWin();
         doClearEffect();
     });
     auto* poll = engine::RepeatForever::create(
         engine::Sequence::create(check, engine::DelayTime::create(0.1f)));
     poll->setTag(kWinPollActionTag);
     runAction(poll);
+}
+
+void GameScene::recordWin() {
+    if (winRecorded) {
+        return;
+    }
+    winRecorded = true;
+    saveScore();
 }
 
 void GameScene::doClearEffect() {

@@ -38,17 +38,19 @@ std::string GameScene::convertCSVecToJsonString(const CardList& pile) const {
 // The piles already hold every card's destination, and a card's side changes when its flip is
 // asked for, so a table in the middle of its animations is written as it will come to rest.
 void GameScene::saveSuspendedState(bool force) {
+    if (getActionByTag(kWinPollActionTag) != nullptr) {
+        // A win still waiting for its last card to land is recorded now: the app may end in the
+        // background, and a forced save comes just before this table is replaced.
+        recordWin();
+        if (force) {
+            stopActionByTag(kWinPollActionTag);
+        }
+    }
     if (!force && (historyCount < kKeptMoves || clear)) {
         return;
     }
     if (getChildren().empty()) {
         return;
-    }
-    if (force && getActionByTag(kWinPollActionTag) != nullptr) {
-        // A forced save comes just before this table is replaced: a win still waiting for its
-        // last card to land is recorded now, or never.
-        stopActionByTag(kWinPollActionTag);
-        saveScore();
     }
     std::array<std::string, kTableauCount> lineTexts;
     for (std::size_t i = 0; i < kTableauCount; ++i) {

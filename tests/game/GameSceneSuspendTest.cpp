@@ -503,6 +503,29 @@ TEST_P(WonGameTest, IsKeptAcrossAResizeOnly) {
     EXPECT_EQ(SK::read(SK::playcount, false), 1);
 }
 
+// The process may end while the app is in the background, before the last card of a win lands:
+// the win is counted on the way there, on disk, and once only when the card lands after all.
+TEST_F(SuspendTest, AWinStillLandingIsCountedOnceOnTheWayToTheBackground) {
+    restartWith(false);
+    settle();
+    setTable("0: h13\n10:" + run("d", 13) + "\n11:" + run("c", 13) + "\n12:" + run("h", 12) +
+             "\n13:" + run("s", 13) + "\n");
+    tap(card("h13"));
+    ASSERT_TRUE(table->isClear());
+    step(2);
+    ASSERT_TRUE(card("h13")->getMoving()) << "the last card has landed already";
+    table->saveSuspendedState(false);
+    EXPECT_FALSE(SK::read(SK::existpause));
+    EXPECT_EQ(SK::read(SK::wincount, false), 1);
+    EXPECT_EQ(SK::read(SK::playcount, false), 1);
+
+    stepFor(3);
+    EXPECT_EQ(SK::read(SK::wincount, false), 1);
+    EXPECT_EQ(SK::read(SK::playcount, false), 1);
+    scratch.restart();
+    EXPECT_EQ(SK::read(SK::wincount, false), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Moments, WonGameTest,
                          ::testing::Values(WinCase{"BeforeTheLastCardLands", 2 * 1.0f / 60},
                                            WinCase{"DuringTheFlyOff", 2.5f}),
