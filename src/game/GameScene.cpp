@@ -62,6 +62,9 @@ engine::Size visibleSize() {
     return engine::Director::getInstance()->getVisibleSize();
 }
 
+// Table rebuilds asked for by size changes, counted on the main thread.
+unsigned rebuildRequests = 0;
+
 // The larger of two numbers where one may not be a number.
 float largerOf(float a, float b) {
     if (std::isnan(a)) {
@@ -512,8 +515,18 @@ void GameScene::setupWakuTexture() {
 
 void GameScene::onScreenSizeChanged() {
     saveSuspendedState(true);
-    AdManager::getInstance()->getBannerAdBoundingBox([](const engine::Rect& box) {
+    // The box comes frames later, and more size changes may come before it. Only the box asked
+    // for last rebuilds, once, from the table running then: an earlier rebuild would use up the
+    // record and leave the later one to deal a new game.
+    const unsigned request = ++rebuildRequests;
+    AdManager::getInstance()->getBannerAdBoundingBox([request](const engine::Rect& box) {
+        if (request != rebuildRequests) {
+            return;
+        }
         engine::Director* director = engine::Director::getInstance();
+        if (GameScene* table = findIn(director->getRunningScene())) {
+            table->saveSuspendedState(true);
+        }
         const engine::GLView* view = director->getOpenGLView();
         const float safeBottom = view ? view->getSafeAreaRect().getMinY() : 0.0f;
         engine::Scene* next = createScene(largerOf(box.getMaxY(), safeBottom));

@@ -273,6 +273,37 @@ TEST_F(AppMainTest, ANewSizeMakesANewViewSendsTheEventAndTheTableIsBuiltAgainFor
     EXPECT_FLOAT_EQ(rebuilt->getCardScale(), std::min(900.0f / 200 / 7.4f, 1600.0f / 300 / 7.4f));
 }
 
+// The banner's box comes from its worker frames after a size change; more changes may come
+// first. However many, the table is built again once, with the game it had, never a new deal.
+TEST_F(AppMainTest, SizeChangesBeforeTheBannersBoxComesRebuildTheSameGameOnce) {
+    GameScene* table = launchTable();
+    ASSERT_NE(table, nullptr);
+    step(240);
+    auto piles = [](GameScene* t) {
+        std::string text;
+        for (int line : kAllLines) {
+            text += std::to_string(line) + ":";
+            for (const auto& card : *t->pileForLine(line)) {
+                text += " " + table_testing::TableFixture::codeOf(card);
+            }
+            text += "\n";
+        }
+        return text;
+    };
+    const std::string dealt = piles(table);
+    // A new deal would now differ from the one on the table.
+    GameScene::setDealSeed(8);
+    app.changeSurfaceSize(1080, 1920);
+    app.changeSurfaceSize(480, 800);
+    GameScene* rebuilt = stepUntilTable(table);
+    ASSERT_NE(rebuilt, nullptr);
+    FirebaseAdMobBannerAdHelper::waitForBoxesOnTheWay(std::chrono::seconds(5));
+    step(10);
+    EXPECT_EQ(GameScene::running(), rebuilt) << "the table was built more than once";
+    EXPECT_EQ(piles(GameScene::running()), dealt);
+    EXPECT_FLOAT_EQ(director().getVisibleSize().height, 800);
+}
+
 TEST_F(AppMainTest, ANewSizeWhileInTheBackgroundWaitsForTheForegroundToRunFrames) {
     GameScene* table = launchTable();
     ASSERT_NE(table, nullptr);
