@@ -632,7 +632,8 @@ float DesktopHost::toPixelsY(float windowY) const {
 
 void DesktopHost::sendTouch(int phase, std::intptr_t id, float x, float y) {
     engine::GLView* view = director ? director->getOpenGLView() : nullptr;
-    if (!view) {
+    // No touch reaches an app in the background, as on a phone.
+    if (!view || inBackground) {
         return;
     }
     switch (phase) {

@@ -187,6 +187,29 @@ TEST_F(DesktopHostTest, BackgroundAndForegroundInAScriptKeepTheTableAndStopItsFr
     EXPECT_NEAR(last.playTime, beforeBackground.playTime + 1, 0.15f);
 }
 
+// No touch reaches an app in the background: a script's taps and drags there do nothing.
+TEST_F(DesktopHostTest, ScriptTouchesWhileInTheBackgroundReachNothing) {
+    std::vector<desktop::ScriptCommand> script;
+    std::string error;
+    // Draws from the stock (top right, at 720 x 1280) once the deal has landed, all while away.
+    ASSERT_TRUE(desktop::Script::parse("wait 200\nbackground\ntap 655 146\nwait 30\n"
+                                       "drag 655 146 100 600 4\ntap 655 146\nforeground\n"
+                                       "wait 60\n",
+                                       script, error))
+        << error;
+    GameScene::setDealSeed(4);
+    AppMain app;
+    desktop::DesktopHost host(options, std::move(script));
+    int moves = -1;
+    host.setFrameHook([&] {
+        if (GameScene* table = GameScene::running()) {
+            moves = table->getHistoryCount();
+        }
+    });
+    ASSERT_EQ(host.run(app), 0);
+    EXPECT_EQ(moves, 0);
+}
+
 // The exit path: the run ends the banner queue before the director goes, so a box asked for in
 // the last frame is never delivered, and nothing is left on its way to a destroyed director.
 TEST_F(DesktopHostTest, TheRunEndsTheBannerQueueBeforeTheDirectorGoes) {
