@@ -5,6 +5,7 @@
 #include "tests/support/ColorMatch.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -226,6 +227,113 @@ TEST_F(KlondikeRunTest, ResizeLinesInARowReachTheAppAsOneChangeToTheLastSize) {
     EXPECT_EQ(after.width, 360);
     EXPECT_EQ(after.height, 640);
     EXPECT_GT(colourCount(after), 1u);
+}
+
+// A script that lets the deal land, then draws from the stock `draws` times (each a move), shoots
+// `shot` and ends with `quit`. At 720 x 1280 the stock lies at the top right.
+std::string drawsScript(int draws, const std::string& shot) {
+    std::string script = "wait 200\n";
+    for (int i = 0; i < draws; ++i) {
+        script += "tap 655 146\nwait 30\n";
+    }
+    return script + "screenshot " + shot + "\nquit\n";
+}
+
+// The suspended game in a run's settings store, parsed; null when none is kept.
+nlohmann::json keptGame(const fs::path& dataDir) {
+    const auto settings = nlohmann::json::parse(readFile(dataDir / "settings.json"), nullptr,
+                                                /*allow_exceptions=*/false);
+    if (!settings.is_object() || !settings.value("existpause", false)) {
+        return nullptr;
+    }
+    return nlohmann::json::parse(settings.value("pause", std::string()), nullptr, false);
+}
+
+// Two frames of one size whose channels differ by at most `step`.
+bool nearlyEqual(const engine::Image& a, const engine::Image& b, int step) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        if (std::abs(int(a.pixels[i]) - int(b.pixels[i])) > step) {
+            return false;
+        }
+    }
+    return true;
+}
+
+nlohmann::json withoutTime(nlohmann::json game) {
+    if (game.is_object()) {
+        game.erase("sc_time");
+    }
+    return game;
+}
+
+// A game of six moves or more is suspended when the program ends and the next run on the same
+// data comes back to it exactly, drawn as it was left, with undo taking back the moves made
+// before the close; a game of fewer moves is not kept.
+TEST_F(KlondikeRunTest, AGameOfSixMovesComesBackInTheNextRunWithItsUndo) {
+    const std::vector<std::string> common = {"--headless", "--seed", "3", "--size", "720x1280"};
+    auto play = [&](const std::string& data, const std::string& script) {
+        writeScript(data + ".txt", script);
+        std::vector<std::string> args = common;
+        args.insert(args.end(), {"--data-dir", data, "--script", data + ".txt"});
+        const ProgramRun r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r;
+    };
+    play("five", drawsScript(5, "five.png"));
+    EXPECT_TRUE(keptGame(dir / "five").is_null()) << readFile(dir / "five" / "settings.json");
+
+    play("six", drawsScript(6, "six.png"));
+    const nlohmann::json six = keptGame(dir / "six");
+    ASSERT_TRUE(six.is_object()) << readFile(dir / "six" / "settings.json");
+    EXPECT_EQ(six.value("historyCount", 0), 6);
+
+    play("eight", drawsScript(8, "eight.png"));
+    const nlohmann::json eight = keptGame(dir / "eight");
+    ASSERT_TRUE(eight.is_object());
+    EXPECT_EQ(eight.value("historyCount", 0), 8);
+
+    // The next run shows the table as the last one left it, time and count included, and keeps
+    // it as it was when it ends at once.
+    play("eight", "wait 5\nscreenshot back.png\nquit\n");
+    const engine::Image left = loadPng("eight.png");
+    ASSERT_GT(left.width, 0);
+    // The shadows under the cards blend once instead of move by move: a step of 1 may differ.
+    EXPECT_TRUE(nearlyEqual(loadPng("back.png"), left, 1)) << "the table is not drawn as it was";
+    EXPECT_EQ(withoutTime(keptGame(dir / "eight")), withoutTime(eight));
+
+    // Two undos (the undo button, at the right of the menu bar over the banner band) lead to the
+    // table of six moves.
+    play("eight", "wait 30\ntap 655 1200\nwait 30\ntap 655 1200\nwait 30\nquit\n");
+    const nlohmann::json undone = keptGame(dir / "eight");
+    ASSERT_TRUE(undone.is_object()) << readFile(dir / "eight" / "settings.json");
+    // The clock ran on through the runs.
+    EXPECT_GT(undone.value("sc_time", 0.0), eight.value("sc_time", 0.0));
+    EXPECT_EQ(withoutTime(undone), withoutTime(six));
+}
+
+// The bot wins seed 15 in about 36 s of play. The won table is built again at a new size with the
+// win's label in full, and is not kept when the program ends; the win is counted once.
+TEST_F(KlondikeRunTest, AWonGameIsKeptAcrossAResizeButNotAcrossTheEnd) {
+    writeScript("won.txt", "wait 3000\nresize 600 1000\nwait 120\nscreenshot won.png\n");
+    const ProgramRun r = run({"--headless", "--seed", "15", "--autoplay", "--size", "720x1280",
+                              "--script", "won.txt", "--data-dir", "data"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_NE(r.out.find("autoplay: won"), std::string::npos) << r.out;
+    const engine::Image shot = loadPng("won.png");
+    ASSERT_EQ(shot.width, 600);
+    // The label's glowing yellow letters.
+    int yellow = 0;
+    for (std::size_t i = 0; i + 3 < shot.pixels.size(); i += 4) {
+        yellow += shot.pixels[i] > 200 && shot.pixels[i + 1] > 200 && shot.pixels[i + 2] < 120;
+    }
+    EXPECT_GT(yellow, 2000) << "no label of the win after the resize";
+    EXPECT_TRUE(keptGame(dir / "data").is_null());
+    const auto settings = nlohmann::json::parse(readFile(dir / "data" / "settings.json"));
+    EXPECT_EQ(settings.value("wincount0", 0), 1);
+    EXPECT_EQ(settings.value("playcount0", 0), 1);
 }
 
 TEST_F(KlondikeRunTest, ABadScriptLineStopsTheRunBeforeItsFirstLine) {
