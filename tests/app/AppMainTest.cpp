@@ -171,6 +171,24 @@ TEST_F(AppMainTest, AFirebaseThatCannotStartStillLaunchesTheTable) {
     EXPECT_EQ(firebase::testing::callCount(firebase::testing::Step::AdMobInitialize), 0);
 }
 
+// The table waits for the banner, never for Firebase: with every step of the stand-in pending for
+// good, the first table still appears and plays on past the interstitial's load.
+TEST_F(AppMainTest, AFirebaseThatNeverAnswersStillLaunchesTheTable) {
+    using firebase::testing::Step;
+    for (const Step held :
+         {Step::AdMobInitialize, Step::InterstitialInitialize, Step::LoadAd, Step::Show}) {
+        firebase::testing::configure(held, firebase::testing::Plan::hold());
+    }
+    freshSurface(720, 1280);
+    EXPECT_TRUE(app.launch());
+    GameScene* table = stepUntilTable();
+    ASSERT_NE(table, nullptr);
+    stepFor(12);
+    EXPECT_EQ(GameScene::running(), table);
+    EXPECT_GT(table->getPlayTime(), 11.0f);
+    EXPECT_EQ(firebase::testing::heldCount(Step::AdMobInitialize), 1);
+}
+
 TEST_F(AppMainTest, GoingToTheBackgroundBeforeTheFirstSceneSavesNothingAndStopsTheFrames) {
     freshSurface(720, 1280);
     ASSERT_TRUE(app.launch());
