@@ -314,6 +314,27 @@ TEST_F(KlondikeRunTest, AGameOfSixMovesComesBackInTheNextRunWithItsUndo) {
     EXPECT_EQ(withoutTime(undone), withoutTime(six));
 }
 
+// Size changes a frame or a few apart, each before the banner's box for the one before has come
+// back: the table built at the end is the same game, as a run without them leaves it.
+TEST_F(KlondikeRunTest, ResizesInQuickSuccessionKeepTheGame) {
+    std::string script = drawsScript(6, "six.png");
+    script.insert(script.rfind("quit"),
+                  "resize 600 1000\nwait 1\nresize 480 800\nwait 3\nresize 720 1280\nwait 60\n");
+    writeScript("plain.txt", drawsScript(6, "plain.png"));
+    writeScript("resized.txt", script);
+    for (const char* name : {"plain", "resized"}) {
+        const ProgramRun r = run({"--headless", "--seed", "3", "--size", "720x1280", "--data-dir",
+                                  name, "--script", std::string(name) + ".txt"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    const nlohmann::json plain = keptGame(dir / "plain");
+    ASSERT_TRUE(plain.is_object());
+    const nlohmann::json resized = keptGame(dir / "resized");
+    ASSERT_TRUE(resized.is_object())
+        << "the game was lost: " << readFile(dir / "resized" / "settings.json");
+    EXPECT_EQ(withoutTime(resized), withoutTime(plain));
+}
+
 // The bot wins seed 15 in about 36 s of play. The won table is built again at a new size with the
 // win's label in full, and is not kept when the program ends; the win is counted once.
 TEST_F(KlondikeRunTest, AWonGameIsKeptAcrossAResizeButNotAcrossTheEnd) {
