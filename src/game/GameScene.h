@@ -189,6 +189,11 @@ public:
     void showThemeWindow();
     void showStatisticsWindow();
     void showSettingsWindow();
+    // The theme popup's radio items: the tapped item's tag is the picture's number.
+    void changeBackground(engine::Ref* item);
+    void changeCardStyle(engine::Ref* item);
+    // The short notice that a change of the draw mode waits for the next game.
+    void showAfterChangeDifLabel();
 
     // No card of any pile moves, turns or has an action pending (a move, a flip or an automatic
     // move still to start): what the player bot, the tests and the benchmarks wait for.

@@ -114,3 +114,6 @@ void GameScene::setupResultBoard(bool /*fade*/) {}
 void GameScene::showAskScoreResetWindow() {
     closeMenuDisplay();
 }
+
+// Entry point of the statistics popup of menu button 4.
+void GameScene::showStatisticsWindow() {}

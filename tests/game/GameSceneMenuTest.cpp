@@ -1,11 +1,16 @@
 #include "TablePlay.h"
 #include "app/LocalizedString.h"
+#include "app/SoundEngine.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/render/Image.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/storage/UserDefault.h"
+#include "ui/RadioMenu.h"
 #include "ui/TableWindow.h"
+#include "ui/list/TableViewCell.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,6 +48,47 @@ protected:
         return popup;
     }
     bool isOpen(TableWindow* popup) const { return popup->getTag() == GameScene::kPopupTag; }
+
+    TableWindow* shownPopup() const {
+        return dynamic_cast<TableWindow*>(table->getChildByTag(GameScene::kPopupTag));
+    }
+    // Opens the panel unless it is open and the popup of button `id`, and waits for both to
+    // have faded in.
+    TableWindow* openThroughPanel(int id) {
+        if (!SK::read(SK::menu_up)) {
+            table->handleMenuItem(1);
+            stepFor(0.2f);
+        }
+        table->handleMenuItem(id);
+        stepFor(0.2f);
+        return shownPopup();
+    }
+    // A real tap at the middle of a row of `window`.
+    void tapRow(TableWindow* window, long row) {
+        engine::Node* cell = window->getMainNode(row)->getParent();
+        ASSERT_NE(dynamic_cast<TableViewCell*>(cell), nullptr) << "row " << row << " not shown";
+        const engine::Size size = window->tableCellSizeForIndex(window->getTableView(), row);
+        tap(cell->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+        step();
+    }
+    // A real tap on the radio item tagged `tag` of the theme popup's row.
+    void tapThemeItem(TableWindow* window, long row, int tag) {
+        RadioMenu* radio = nullptr;
+        for (engine::Node* child : window->getMainNode(row)->getChildren()) {
+            radio = radio ? radio : dynamic_cast<RadioMenu*>(child);
+        }
+        ASSERT_NE(radio, nullptr);
+        engine::Node* item = radio->getChildByTag(tag);
+        ASSERT_NE(item, nullptr);
+        tap(radio->convertToWorldSpace(item->getPosition()));
+        step();
+    }
+    static std::string text(engine::Node* node) {
+        auto* label = dynamic_cast<engine::Label*>(node);
+        return label ? label->getString() : "<no label>";
+    }
+    // Values written but not flushed are lost on this read.
+    static void dropUnflushed() { engine::UserDefault::getInstance()->reload(); }
 };
 
 TEST_F(MenuTest, TheBarHoldsSixLabelledButtonsAndAClosedPanel) {
@@ -238,6 +284,227 @@ TEST_F(MenuTest, UndoButtonClosesThePopupAndTakesTheLastMoveBack) {
     EXPECT_EQ(tableText(), "0: s13\nstock: [h5]\n");
     const auto sounds = takePlayedSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "spo_ge_toranpu_dasu03.mp3"), sounds.end());
+}
+
+TEST_F(MenuTest, SettingsPopupShowsTheStoredValuesInItsNineRows) {
+    SK::write(SK::draw3, true);
+    SK::write(SK::deckpos, 1);
+    SK::write(SK::showscore, false);
+    SK::write(SK::usedeckbutton, true);
+    SK::flush();
+    startScene();
+    TableWindow* popup = openThroughPanel(5);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), GameScene::kPopupZ);
+    EXPECT_EQ(popup->getDelegate(), table);
+    EXPECT_TRUE(popup->getEnableHighlight());
+    const char* keys[] = {"s_mekuri", "s_deckpos",    "s_showtime", "s_showscore", "s_automove",
+                          "s_sound",  "s_usemekurib", "s_reset",    "s_app"};
+    ASSERT_EQ(popup->getNumberOfRows(), 9);
+    for (long row = 0; row < 9; ++row) {
+        EXPECT_EQ(text(popup->getMainNode(row)), LocalizedString(keys[row], nullptr)) << row;
+    }
+    EXPECT_EQ(text(popup->getSideNode(0)), "3");
+    EXPECT_EQ(text(popup->getSideNode(1)), LocalizedString("left", nullptr));
+    const int opacities[] = {255, 26, 255, 255, 255};
+    for (long row = 2; row <= 6; ++row) {
+        EXPECT_EQ(popup->getSideNode(row)->getOpacity(), opacities[row - 2]) << row;
+    }
+}
+
+// Each switch row flips its setting, its check mark and the scene's copy, and the value
+// survives in the file; the popup stays open.
+TEST_F(MenuTest, SwitchRowsFlipTheirSettingAndFlush) {
+    TableWindow* popup = openThroughPanel(5);
+    ASSERT_NE(popup, nullptr);
+    const SettingKey<bool>* keys[] = {&SK::showtime, &SK::showscore, &SK::enableautomove};
+    for (long row = 2; row <= 4; ++row) {
+        tapRow(popup, row);
+        dropUnflushed();
+        EXPECT_FALSE(SK::read(*keys[row - 2])) << row;
+        EXPECT_EQ(popup->getSideNode(row)->getOpacity(), 26) << row;
+        tapRow(popup, row);
+        dropUnflushed();
+        EXPECT_TRUE(SK::read(*keys[row - 2])) << row;
+        EXPECT_EQ(popup->getSideNode(row)->getOpacity(), 255) << row;
+    }
+    EXPECT_EQ(shownPopup(), popup);
+
+    // The time shown follows the switch at the next update of the display.
+    tapRow(popup, 2);
+    stepFor(0.2f);
+    EXPECT_FALSE(table->getTimeLabel()->isVisible());
+}
+
+TEST_F(MenuTest, SoundRowMutesEffectsAndCardsAtOnce) {
+    setTable("0: s13\nstock: [h5] [c7]\n");
+    TableWindow* popup = openThroughPanel(5);
+    ASSERT_NE(popup, nullptr);
+    tapRow(popup, 5);
+    EXPECT_FALSE(SoundEngine::getInstance()->isSEEnabled());
+    EXPECT_TRUE(CardSprite::isMute());
+    dropUnflushed();
+    EXPECT_FALSE(SK::read(SK::enablesound));
+    takePlayedSounds();
+    table->closeMenuDisplay();
+    stepFor(0.2f);
+    tapStock();
+    settle();
+    table->handleMenuItem(1);
+    stepFor(0.2f);
+    EXPECT_EQ(takePlayedSounds(), std::vector<std::string>{});
+
+    popup = openThroughPanel(5);
+    ASSERT_NE(popup, nullptr);
+    tapRow(popup, 5);
+    EXPECT_TRUE(SoundEngine::getInstance()->isSEEnabled());
+    EXPECT_FALSE(CardSprite::isMute());
+}
+
+// The draw mode waits for the next game; two quick changes show one notice, which no popup
+// closing takes away and which leaves by itself.
+TEST_F(MenuTest, DrawModeRowShowsOneNoticeForTwoQuickChanges) {
+    TableWindow* popup = openThroughPanel(5);
+    ASSERT_NE(popup, nullptr);
+    tapRow(popup, 0);
+    EXPECT_EQ(text(popup->getSideNode(0)), "3");
+    stepFor(0.5f);
+    tapRow(popup, 0);
+    EXPECT_EQ(text(popup->getSideNode(0)), "1");
+    dropUnflushed();
+    EXPECT_FALSE(SK::read(SK::draw3));
+    tapRow(popup, 0);
+    dropUnflushed();
+    EXPECT_TRUE(SK::read(SK::draw3));
+    EXPECT_FALSE(table->isDraw3()) << "the game in progress keeps its mode";
+
+    int notices = 0;
+    for (engine::Node* child : table->getChildren()) {
+        notices += child->getName() == "changeDif" ? 1 : 0;
+    }
+    EXPECT_EQ(notices, 1);
+    auto* notice = dynamic_cast<TableWindow*>(table->getChildByName("changeDif"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getLocalZOrder(), GameScene::kPopupZ);
+    EXPECT_EQ(text(notice->getMainNode(0)), LocalizedString("changed_dif", nullptr));
+    EXPECT_EQ(notice->getPositionY(), 0 + 112 + 30);
+    table->closeMenuDisplay();
+    EXPECT_EQ(notice->getParent(), table);
+    stepFor(2.5f);
+    EXPECT_EQ(table->getChildByName("changeDif"), nullptr);
+    startScene();
+    EXPECT_TRUE(table->isDraw3());
+}
+
+TEST_F(MenuTest, DeckRowsMoveTheStockAndShowOrRemoveTheDeckButton) {
+    TableWindow* popup = openThroughPanel(5);
+    ASSERT_NE(popup, nullptr);
+    tapRow(popup, 1);
+    EXPECT_EQ(SK::read(SK::deckpos), 1);
+    EXPECT_EQ(text(popup->getSideNode(1)), LocalizedString("left", nullptr));
+    tapRow(popup, 1);
+    EXPECT_EQ(text(popup->getSideNode(1)), LocalizedString("right", nullptr));
+
+    tapRow(popup, 6);
+    EXPECT_NE(table->getChildByTag(GameScene::kDeckButtonTag), nullptr);
+    dropUnflushed();
+    EXPECT_TRUE(SK::read(SK::usedeckbutton));
+    tapRow(popup, 6);
+    EXPECT_EQ(table->getChildByTag(GameScene::kDeckButtonTag), nullptr);
+    EXPECT_EQ(popup->getSideNode(6)->getOpacity(), 26);
+}
+
+TEST_F(MenuTest, ATapOnARowWhileThePopupFadesInIsIgnored) {
+    table->handleMenuItem(1);
+    stepFor(0.2f);
+    table->handleMenuItem(5);
+    step();
+    TableWindow* popup = shownPopup();
+    ASSERT_NE(popup, nullptr);
+    tapRow(popup, 2);
+    EXPECT_TRUE(SK::read(SK::showtime));
+    stepFor(0.13f);
+    tapRow(popup, 2);
+    EXPECT_FALSE(SK::read(SK::showtime));
+}
+
+TEST_F(MenuTest, NewGamePopupAsksAfterHowManyMovesTheGameCounts) {
+    restartWith(false, true, false);
+    settle();
+    setTable("0: s13\nstock: [h1] [h2] [h3] [h4] [h5] [h6] [h7]\n");
+    for (int moves = 0; moves <= 6; ++moves) {
+        ASSERT_EQ(table->getHistoryCount(), moves);
+        if (moves == 5 || moves == 6) {
+            TableWindow* popup = openThroughPanel(2);
+            ASSERT_NE(popup, nullptr);
+            EXPECT_EQ(text(popup->getMainNode(0)),
+                      LocalizedString(moves == 5 ? "newgame1" : "newgame2", nullptr));
+            ASSERT_EQ(popup->getNumberOfRows(), 2);
+            engine::Node* yesNo = popup->getMainNode(1)->getChildren().front();
+            EXPECT_NE(dynamic_cast<engine::Menu*>(yesNo), nullptr);
+            EXPECT_EQ(yesNo->getNumberOfRunningActions(), 1u) << "the yes/no pair blinks";
+            table->closeMenuDisplay();
+            stepFor(0.3f);
+        }
+        tapStock();
+        settle();
+    }
+}
+
+TEST_F(MenuTest, NoClosesTheNewGamePopupAndYesDealsANewGame) {
+    TableWindow* popup = openThroughPanel(2);
+    ASSERT_NE(popup, nullptr);
+    auto* yesNo = dynamic_cast<engine::Menu*>(popup->getMainNode(1)->getChildren().front());
+    ASSERT_NE(yesNo, nullptr);
+    ASSERT_EQ(yesNo->getItems().size(), 2u);
+    yesNo->getItems()[1]->activate();
+    EXPECT_EQ(shownPopup(), nullptr);
+
+    popup = openThroughPanel(2);
+    ASSERT_NE(popup, nullptr);
+    GameScene* before = table;
+    dynamic_cast<engine::Menu*>(popup->getMainNode(1)->getChildren().front())
+        ->getItems()[0]
+        ->activate();
+    step();
+    EXPECT_NE(GameScene::running(), before);
+    EXPECT_NE(GameScene::running(), nullptr);
+    table = GameScene::running();
+}
+
+TEST_F(MenuTest, ThemePopupChoosesTheBackgroundAndTheCardBack) {
+    TableWindow* popup = openThroughPanel(3);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->getNumberOfRows(), 2);
+    engine::Node* background = table->getChildByTag(GameScene::kBackgroundTag);
+
+    // The chosen picture again: nothing changes and nothing is flushed.
+    SK::write(SK::showtime, false);
+    tapThemeItem(popup, 0, 1);
+    EXPECT_EQ(table->getChildByTag(GameScene::kBackgroundTag), background);
+    dropUnflushed();
+    EXPECT_TRUE(SK::read(SK::showtime)) << "an unrelated unflushed value was flushed";
+
+    tapThemeItem(popup, 0, 3);
+    dropUnflushed();
+    EXPECT_EQ(SK::read(SK::bgnum), 3);
+    EXPECT_NE(table->getChildByTag(GameScene::kBackgroundTag), background);
+
+    settle();
+    const CardSprite* faceDown = table->getDeck().front();
+    tapThemeItem(popup, 1, 4);
+    dropUnflushed();
+    EXPECT_EQ(SK::read(SK::uranum), 4);
+    EXPECT_EQ(faceDown->getSpriteFrame(),
+              engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("ura4.png"));
+    for (const CardList& pile : table->getLines()) {
+        if (pile.size() < 2) {
+            continue; // only the bottom card of a longer pile lies face down
+        }
+        EXPECT_EQ(pile.front()->getSpriteFrame(),
+                  engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("ura4.png"));
+    }
+    EXPECT_EQ(shownPopup(), popup);
 }
 
 } // namespace
