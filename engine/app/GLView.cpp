@@ -281,6 +281,16 @@ void GLView::handleMouseScroll(float x, float y, float scrollX, float scrollY) {
     dispatcher->dispatchEvent(&event);
 }
 
+void GLView::handleKey(EventKeyboard::KeyCode key, bool pressed, unsigned modifiers) {
+    if (key == EventKeyboard::KeyCode::KEY_NONE) {
+        return;
+    }
+    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
+        EventKeyboard event(key, pressed, modifiers);
+        dispatcher->dispatchEvent(&event);
+    }
+}
+
 void GLView::handleTouchesEnding(EventTouch::EventCode code, int count, const intptr_t ids[],
                                  const float xs[], const float ys[]) {
     assert((count <= 0 || (ids && xs && ys)) && "GLView: touch report without arrays");

@@ -2,7 +2,9 @@
 
 #include "engine/app/Director.h"
 #include "engine/events/EventCustom.h"
+#include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerScroll.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/EventScroll.h"
@@ -52,6 +54,8 @@ bool matches(const EventListener& listener, const Event& event) {
                    static_cast<const EventCustom&>(event).getEventName();
     case Event::Type::SCROLL:
         return listener.getType() == EventListener::Type::SCROLL;
+    case Event::Type::KEYBOARD:
+        return listener.getType() == EventListener::Type::KEYBOARD;
     }
     return false;
 }
@@ -353,6 +357,12 @@ void EventDispatcher::dispatchEvent(Event* event) {
         if (event->getType() == Event::Type::SCROLL) {
             if (auto& onScroll = static_cast<EventListenerScroll&>(*entry).onScroll) {
                 onScroll(static_cast<EventScroll*>(event));
+            }
+        } else if (event->getType() == Event::Type::KEYBOARD) {
+            auto* key = static_cast<EventKeyboard*>(event);
+            auto& listener = static_cast<EventListenerKeyboard&>(*entry);
+            if (auto& heard = key->isPressed() ? listener.onKeyPressed : listener.onKeyReleased) {
+                heard(key->getKeyCode(), key);
             }
         } else if (auto& onCustom = static_cast<EventListenerCustom&>(*entry).onCustomEvent) {
             onCustom(static_cast<EventCustom*>(event));

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/events/EventKeyboard.h"
 #include "engine/events/EventTouch.h"
 
 #include <cstdint>
@@ -102,6 +103,9 @@ public:
     // y positive away from the user) with the pointer at (`x`, `y`) screen pixels. Sent to the
     // scroll listeners as an EventScroll; non-finite values and a turn of nothing are dropped.
     void handleMouseScroll(float x, float y, float scrollX, float scrollY);
+    // The host's keyboard: `key` went down (`pressed`) or up with the modifiers of
+    // EventKeyboard held; sent to the keyboard listeners. KEY_NONE is dropped.
+    void handleKey(EventKeyboard::KeyCode key, bool pressed, unsigned modifiers);
 
     // Fingers held at one time; further ones are ignored until one lifts.
     static constexpr std::size_t kMaxTouches = 10;

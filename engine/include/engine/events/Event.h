@@ -10,7 +10,7 @@ class Node;
 // event lives for one dispatch; listeners must not keep it.
 class Event : public Ref {
 public:
-    enum class Type { TOUCH, CUSTOM, SCROLL };
+    enum class Type { TOUCH, CUSTOM, SCROLL, KEYBOARD };
 
     explicit Event(Type type)
         : type(type) {}

@@ -12,7 +12,7 @@ class Node;
 // node link and the paused state; the owner of the listener only switches it on and off.
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, CUSTOM, SCROLL };
+    enum class Type { TOUCH_ONE_BY_ONE, CUSTOM, SCROLL, KEYBOARD };
 
     Type getType() const { return type; }
 
