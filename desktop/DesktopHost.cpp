@@ -5,6 +5,7 @@
 #include "desktop/AdOverlay.h"
 #include "desktop/InstallLayout.h"
 #include "desktop/JavaSide.h"
+#include "desktop/KeyShortcuts.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
@@ -172,6 +173,7 @@ bool DesktopHost::start(engine::Application& application) {
     }
     director->setOpenGLView(view);
     director->setRenderer(renderer.get());
+    KeyShortcuts::install();
 
     startJava();
     // Firebase's stand-in serves no ad to a run that wants none.
@@ -595,6 +597,17 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
                 view->handleMouseScroll(toPixelsX(static_cast<float>(event.wheel.mouseX)),
                                         toPixelsY(static_cast<float>(event.wheel.mouseY)),
                                         event.wheel.preciseX, event.wheel.preciseY);
+            }
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        // A held key's repeats are no new presses.
+        if (event.key.repeat == 0) {
+            if (engine::GLView* view = director ? director->getOpenGLView() : nullptr) {
+                view->handleKey(KeyShortcuts::fromSdlKey(event.key.keysym.sym),
+                                event.type == SDL_KEYDOWN,
+                                KeyShortcuts::fromSdlModifiers(event.key.keysym.mod));
             }
         }
         break;

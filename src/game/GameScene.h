@@ -209,6 +209,8 @@ public:
     float getPlayTime() const { return sc_time; }
     bool isDraw3() const { return draw3; }
     bool isClear() const { return clear; }
+    // The panel of the four popup buttons is open.
+    bool isMenuUp() const { return menuUp; }
     bool isInputLocked() const { return inputLocked; }
     float getCardScale() const { return cardScale; }
     float getFaceUpOffset() const { return faceUpOffset; }
