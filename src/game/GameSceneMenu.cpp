@@ -206,7 +206,8 @@ engine::Sprite* checkMark(bool on) {
     return mark;
 }
 
-// A check mark kCheckHeight tall (on screen) on `picture`, at `where` in the picture's own units.
+// A check mark kCheckHeight tall on screen, on `picture` at the fraction `where` of its size;
+// `parentScale` is the picture's own scale, which the mark undoes.
 void addCheckMark(engine::Node* picture, float where, float parentScale) {
     engine::Sprite* mark = engine::Sprite::createWithSpriteFrameName("checkmark.png");
     if (picture == nullptr || mark == nullptr) {

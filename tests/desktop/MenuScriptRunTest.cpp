@@ -10,9 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,8 +49,8 @@ quit
 )";
 
 TEST(MenuScriptRunTest, TappedThemeAndSettingsRowsShowAndStayInTheSettingsFile) {
-    const fs::path dir = fs::temp_directory_path() / ("klondike_menu_run_" +
-                                                      std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("klondike_menu_run_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "menus.txt") << kScript;
