@@ -6,9 +6,11 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
 #include "engine/nodes/Sprite.h"
+#include "game/DealOrder.h"
 #include "game/GameScene.h"
 #include "store/SettingsKeys.h"
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -78,22 +80,15 @@ void GameScene::orderRestingCards(int line) {
 }
 
 void GameScene::dealstock() {
-    std::vector<int> ids(52);
-    for (int i = 0; i < 52; ++i) {
-        ids[static_cast<std::size_t>(i)] = i + 1;
-    }
     std::srand(dealSeed ? *dealSeed : static_cast<unsigned>(std::time(nullptr)));
-    for (std::size_t i = 0; i < 52; ++i) {
-        const std::size_t j = static_cast<std::size_t>(std::rand() % 52);
-        std::swap(ids[i], ids[j]);
-    }
+    const std::array<int, deal::kCardCount> ids = deal::shuffledIds([] { return std::rand(); });
 
     const engine::Vec2 dealPoint = (topLeftPos + topRightPos) * 0.5f;
     std::vector<engine::RefPtr<CardSprite>> working;
     working.reserve(52);
     for (int id : ids) {
-        const auto suit = static_cast<Suit>((id - 1) / 13);
-        CardSprite* card = makeCardSprite(suit, id % 13 + 1, true);
+        const auto suit = static_cast<Suit>(deal::suitOfId(id));
+        CardSprite* card = makeCardSprite(suit, deal::valueOfId(id), true);
         if (!card) {
             continue;
         }
