@@ -2,7 +2,7 @@
 #
 # Builds one GoogleTest executable and registers each of its tests with CTest. The label is
 # the folder under tests/ that holds the calling CMakeLists.txt (engine, game, store, ui, app,
-# platform, ads, dispatch, desktop, sdk), so `ctest -L engine` runs the engine's tests alone.
+# platform, ads, dispatch, desktop, sdk, solver), so `ctest -L engine` runs the engine's tests alone.
 # OWN_MAIN: the test brings its own main() (for example to start one JVM per process).
 # TIMEOUT: seconds before CTest fails a test as hung (default 120, room for a sanitizer build on
 # two cores).

@@ -208,6 +208,7 @@ public:
     int getHistoryCount() const { return historyCount; }
     float getPlayTime() const { return sc_time; }
     bool isDraw3() const { return draw3; }
+    bool isAutoMove() const { return enableautomove; }
     bool isClear() const { return clear; }
     // The panel of the four popup buttons is open.
     bool isMenuUp() const { return menuUp; }

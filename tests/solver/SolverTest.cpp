@@ -1,0 +1,129 @@
+#include "solver/Solver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using solver::Answer;
+using solver::Budget;
+using solver::makeCard;
+using solver::Move;
+using solver::Position;
+using solver::Solver;
+
+constexpr int D = 0, C = 1, H = 2, S = 3;
+
+Position withFoundations(int d, int c, int h, int s) {
+    Position position;
+    position.setFoundation(D, d);
+    position.setFoundation(C, c);
+    position.setFoundation(H, h);
+    position.setFoundation(S, s);
+    return position;
+}
+
+// Small budgets keep the tests quick in the sanitizer builds.
+Budget testBudget() {
+    Budget budget;
+    budget.maxStates = 200'000;
+    budget.maxTime = std::chrono::milliseconds(20'000);
+    return budget;
+}
+
+TEST(SolverTest, BlockedTwoOverItsAceIsUnwinnable) {
+    // The two of spades lies on the ace and every other spade, face down. It needs a red three,
+    // which only a long unwinding of the red foundations could bring back, and every black card
+    // that would carry it is safe and goes straight home again.
+    Position position = withFoundations(13, 13, 13, 0);
+    position.addToPile(0, makeCard(S, 1), false);
+    for (int v = 3; v <= 13; ++v) {
+        position.addToPile(0, makeCard(S, v), false);
+    }
+    position.addToPile(0, makeCard(S, 2), true);
+    ASSERT_TRUE(position.isSound());
+    Solver solver(testBudget());
+    const solver::Result result = solver.solve(position);
+    EXPECT_EQ(result.answer, Answer::Unwinnable);
+    EXPECT_TRUE(result.moves.empty());
+}
+
+TEST(SolverTest, FindsTheOnlyWinningMove) {
+    // The king of spades must make room for the queen under it, on an empty pile (the first: the
+    // others are the same position).
+    Position position = withFoundations(13, 13, 13, 11);
+    position.addToPile(0, makeCard(S, 12), false);
+    position.addToPile(0, makeCard(S, 13), true);
+    ASSERT_TRUE(position.isSound());
+    Solver solver(testBudget());
+    const solver::Result result = solver.solve(position);
+    ASSERT_EQ(result.answer, Answer::Winnable);
+    ASSERT_EQ(result.moves.size(), 1u);
+    EXPECT_EQ(result.moves[0], (Move{Move::Kind::Place, makeCard(S, 13), 0, 1}));
+}
+
+TEST(SolverTest, FindsADrawThreeLineThatReplaysToAWin) {
+    // Draw-three: the queen of hearts, which the king of spades waits for, comes third.
+    Position position = withFoundations(13, 11, 9, 11);
+    position.setDraw3(true);
+    position.addToPile(0, makeCard(S, 13), true);
+    position.addToPile(1, makeCard(S, 12), false);
+    position.addToPile(1, makeCard(H, 10), true);
+    position.addToPile(2, makeCard(C, 13), false);
+    position.addToPile(2, makeCard(H, 13), true);
+    const solver::Card stock[] = {makeCard(C, 12), makeCard(H, 11), makeCard(H, 12)};
+    position.setTalon(nullptr, 0, stock, 3);
+    ASSERT_TRUE(position.isSound());
+    Solver solver(testBudget());
+    const solver::Result result = solver.solve(position);
+    ASSERT_EQ(result.answer, Answer::Winnable);
+    Position replay = position;
+    for (const Move& move : result.moves) {
+        ASSERT_TRUE(replay.apply(move)) << solver::moveText(move) << "\n" << replay.text();
+    }
+    EXPECT_TRUE(replay.isWon()) << replay.text();
+}
+
+TEST(SolverTest, EveryWinnableDealReplaysToAWin) {
+    // Seeds the solver decides within a small budget; the others are skipped.
+    Budget budget;
+    budget.maxStates = 20'000;
+    Solver solver(budget);
+    int winnable = 0;
+    for (bool draw3 : {false, true}) {
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            const Position deal = Position::fromSeed(seed, draw3);
+            const solver::Result result = solver.solve(deal);
+            if (result.answer != Answer::Winnable) {
+                continue;
+            }
+            ++winnable;
+            Position replay = deal;
+            for (const Move& move : result.moves) {
+                ASSERT_TRUE(replay.apply(move))
+                    << "seed " << seed << " draw3 " << draw3 << ": " << solver::moveText(move);
+            }
+            EXPECT_TRUE(replay.isWon()) << "seed " << seed << " draw3 " << draw3;
+        }
+    }
+    EXPECT_GT(winnable, 30);
+}
+
+TEST(SolverTest, RunsOutOfBudgetAsUndecided) {
+    Budget tiny;
+    tiny.maxStates = 5;
+    Solver solver(tiny);
+    // Seed 10 of draw-one takes far more than five positions.
+    const solver::Result result = solver.solve(Position::fromSeed(10, false));
+    EXPECT_EQ(result.answer, Answer::Undecided);
+    EXPECT_LE(result.states, 5u);
+}
+
+TEST(SolverTest, UnsoundPositionIsUndecided) {
+    Position position = withFoundations(13, 13, 13, 12);
+    position.addToPile(0, makeCard(S, 13), true);
+    position.addToPile(1, makeCard(S, 13), true);
+    Solver solver(testBudget());
+    EXPECT_EQ(solver.solve(position).answer, Answer::Undecided);
+}
+
+} // namespace
