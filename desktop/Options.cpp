@@ -50,7 +50,8 @@ constexpr OptionInfo kOptions[] = {
     {"--lang", Takes::Value},       {"--headless", Takes::Nothing}, {"--frames", Takes::Value},
     {"--screenshot", Takes::Value}, {"--script", Takes::Value},     {"--no-banner", Takes::Nothing},
     {"--autoplay", Takes::Nothing}, {"--seed", Takes::Value},       {"--showcase", Takes::Nothing},
-    {"--renderer", Takes::Value},   {"--no-ads", Takes::Nothing},
+    {"--renderer", Takes::Value},   {"--no-ads", Takes::Nothing},   {"--solve", Takes::Nothing},
+    {"--seeds", Takes::Value},      {"--draw3", Takes::Nothing},    {"--winnable", Takes::Nothing},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -129,6 +130,25 @@ std::string apply(std::string_view name, const std::string& value, Options& opti
         options.autoplay = true;
     } else if (name == "--showcase") {
         options.showcase = true;
+    } else if (name == "--solve") {
+        options.solve = true;
+    } else if (name == "--draw3") {
+        options.draw3 = true;
+    } else if (name == "--winnable") {
+        options.winnable = true;
+    } else if (name == "--seeds") {
+        const std::size_t dash = value.find('-');
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        if (dash == std::string::npos ||
+            !parsePositive<std::uint32_t>(std::string_view(value).substr(0, dash), UINT32_MAX,
+                                          first, true) ||
+            !parsePositive<std::uint32_t>(std::string_view(value).substr(dash + 1), UINT32_MAX,
+                                          last, true) ||
+            last < first) {
+            return "--seeds wants a range A-B of seeds with A <= B, not \"" + value + "\"";
+        }
+        options.seedRange = std::make_pair(first, last);
     }
     return {};
 }
@@ -195,6 +215,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             return fail(std::move(reason));
         }
     }
+    if (result.options.seedRange && !result.options.solve) {
+        return fail("--seeds goes with --solve");
+    }
     if (result.options.autoplay && result.options.showcase) {
         return fail("--autoplay plays the table, not the --showcase");
     }
@@ -227,6 +250,17 @@ std::string usageText() {
                "                      the play time\n"
                "  --seed N            seed the deal with N instead of the time\n"
                "  --showcase          show the engine demo instead of the table\n"
+               "  --solve             solve the deal (of --seed N, default 1) and print\n"
+               "                      \"solve: winnable|unwinnable|undecided moves=N states=S "
+               "time=T\";\n"
+               "                      with --seeds A-B, every seed of the range on every core, "
+               "then\n"
+               "                      a summary line\n"
+               "  --draw3             --solve: the deals in draw-three mode\n"
+               "  --winnable          deal only games the solver proves winnable, from the seed "
+               "on\n"
+               "                      (kept in the settings; --winnable on a later run is not "
+               "needed)\n"
                "  --help              show this text and exit\n"
                "\n"
                "Script lines (coordinates in surface pixels, origin top-left; # starts a "
@@ -242,8 +276,7 @@ std::string usageText() {
                "\n"
                "Without a display the program runs headless. A headless run with a script and\n"
                "without --frames ends when the script ends; one with --autoplay ends when the bot\n"
-               "is done (and the script has ended).\n"
-               "\n") +
+               "is done (and the script has ended).\n") +
            KeyShortcuts::helpText();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace desktop {
@@ -36,6 +37,13 @@ struct Options {
     // The player bot, and a fixed deal seed in place of the time.
     bool autoplay = false;
     std::optional<std::uint32_t> seed;
+    // Solve deals instead of playing: the seed's deal, or every seed of `seedRange`, in the
+    // draw mode of `draw3`.
+    bool solve = false;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> seedRange;
+    bool draw3 = false;
+    // Deal only games the solver proves winnable; stays on in the settings.
+    bool winnable = false;
     // The engine demo in place of the table.
     bool showcase = false;
     // A window keeps to 60 frames a second, as a player sees it. Off, it steps its frames as fast

@@ -4,6 +4,7 @@
 #include "desktop/Options.h"
 #include "desktop/Script.h"
 #include "desktop/ShowcaseApp.h"
+#include "desktop/SolveCommand.h"
 #include "game/GameScene.h"
 
 #include <cstdio>
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "klondike: %s\nTry 'klondike --help' for the options.\n",
                      parsed.message.c_str());
         return 2;
+    }
+
+    if (parsed.options.solve) {
+        return desktop::runSolve(parsed.options, stdout);
     }
 
     // The whole script is checked before anything starts.
