@@ -200,7 +200,8 @@ void Position::turnUpTop(int pile) {
 
 bool Position::tapStock(bool& drew) {
     if (wasteSize < talonSize) {
-        wasteSize = static_cast<std::uint8_t>(std::min<int>(talonSize, wasteSize + (draw3 ? 3 : 1)));
+        wasteSize =
+            static_cast<std::uint8_t>(std::min<int>(talonSize, wasteSize + (draw3 ? 3 : 1)));
         drew = true;
         return true;
     }
@@ -328,8 +329,8 @@ bool Position::apply(const Move& move) {
         }
     } else if (move.from >= kFirstFoundationLine && move.from < kFirstFoundationLine + 4) {
         const int s = move.from - kFirstFoundationLine;
-        if (home[s] == 0 || makeCard(s, home[s]) != card || !toPile ||
-            !canPlaceOnPile(card, to) || size[to] >= kPileCapacity) {
+        if (home[s] == 0 || makeCard(s, home[s]) != card || !toPile || !canPlaceOnPile(card, to) ||
+            size[to] >= kPileCapacity) {
             return false;
         }
         home[s] -= 1;

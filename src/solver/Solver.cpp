@@ -33,7 +33,8 @@ const char* answerText(Answer answer) {
     return "undecided";
 }
 
-Solver::Solver(Budget budget) : budget(budget) {
+Solver::Solver(Budget budget)
+    : budget(budget) {
     // Room for every state of the budget at a load of at most a half.
     const std::uint64_t wanted = std::max<std::uint64_t>(1024, budget.maxStates * 2);
     seen.assign(std::bit_ceil(wanted), 0);
@@ -102,6 +103,9 @@ bool Solver::generate(Frame& frame) const {
     // Cards that could be put onto the tableau now: run bases, cards the stock can bring to the
     // waste's top, foundation tops.
     std::uint64_t movable = 0;
+    // Of those, the ones whose move onto the tableau gains something by itself: cards from the
+    // stock and waste, and run bases that leave something better behind.
+    std::uint64_t productive = 0;
     auto bit = [](Card card) { return std::uint64_t{1} << card; };
 
     // The stock and waste: every card that taps on the stock bring to the waste's top, with the
@@ -164,6 +168,7 @@ bool Solver::generate(Frame& frame) const {
     }
 
     std::array<int, Position::kTableauCount> runStart{};
+    std::uint64_t runCards = 0;
     for (int pile = 0; pile < Position::kTableauCount; ++pile) {
         const int size = p.pileSize(pile);
         int start = size - 1;
@@ -172,7 +177,14 @@ bool Solver::generate(Frame& frame) const {
         }
         runStart[static_cast<std::size_t>(pile)] = std::max(start, 0);
         for (int index = std::max(start, 0); index < size; ++index) {
-            movable |= bit(p.pileCard(pile, index));
+            const Card card = p.pileCard(pile, index);
+            movable |= bit(card);
+            runCards |= bit(card);
+            // Moving it would turn a card up, empty the pile, or let the card under it go home.
+            if (index == p.faceDownCount(pile) ||
+                (index > p.faceDownCount(pile) && p.canPlaceHome(p.pileCard(pile, index - 1)))) {
+                productive |= bit(card);
+            }
         }
     }
     for (int suit = 0; suit < 4; ++suit) {
@@ -182,15 +194,13 @@ bool Solver::generate(Frame& frame) const {
     }
     // Whether some card other than `except` could be put on `base`: the two cards of one value
     // less and the other colour.
-    auto wanted = [&](Card base, Card except) {
+    auto takersOf = [&](Card base) {
         const int value = valueOf(base);
         if (value == 1) {
-            return false;
+            return std::uint64_t{0};
         }
         const int other = suitOf(base) % 2 == 0 ? 1 : 0;
-        const std::uint64_t takers =
-            bit(makeCard(other, value - 1)) | bit(makeCard(other + 2, value - 1));
-        return (movable & takers & ~bit(except)) != 0;
+        return bit(makeCard(other, value - 1)) | bit(makeCard(other + 2, value - 1));
     };
 
     // A king that is not at the bottom of its pile already.
@@ -207,9 +217,35 @@ bool Solver::generate(Frame& frame) const {
         kingWantsRoom = kingWantsRoom || !atBottom;
     }
 
+    // Cards from the stock and waste and foundation tops only connect: put on the tableau they
+    // gain something only when a card that gains by moving (or another such connector) can then
+    // go on them. In draw-three, taking a card out of the stock changes which cards come up: a
+    // gain in itself.
+    const std::uint64_t connectors = movable & ~runCards;
+    std::uint64_t gain = productive & runCards;
+    if (p.isDraw3()) {
+        for (int i = 0; i < wasteCardCount; ++i) {
+            gain |= bit(wasteCards[static_cast<std::size_t>(i)]);
+        }
+    }
+    std::uint64_t useful = 0;
+    for (;;) {
+        std::uint64_t more = 0;
+        for (std::uint64_t rest = connectors & ~useful; rest != 0; rest &= rest - 1) {
+            const auto card = static_cast<Card>(std::countr_zero(rest));
+            if ((takersOf(card) & (gain | useful)) != 0) {
+                more |= bit(card);
+            }
+        }
+        if (more == 0) {
+            break;
+        }
+        useful |= more;
+    }
+
     for (int i = 0; i < wasteCardCount; ++i) {
         const Card card = wasteCards[static_cast<std::size_t>(i)];
-        if (!p.isDraw3() && !wanted(card, kNoCard)) {
+        if (!p.isDraw3() && (useful & bit(card)) == 0) {
             continue;
         }
         const int draws = wasteDraws[static_cast<std::size_t>(i)];
@@ -247,7 +283,8 @@ bool Solver::generate(Frame& frame) const {
                 // Part of a run: worth it only for the card it uncovers, which can then go home
                 // or take another card.
                 const Card under = p.pileCard(pile, index - 1);
-                if (!p.canPlaceHome(under) && !wanted(under, card)) {
+                if (!p.canPlaceHome(under) &&
+                    ((gain | useful) & takersOf(under) & ~bit(card)) == 0) {
                     continue;
                 }
             }
@@ -271,7 +308,7 @@ bool Solver::generate(Frame& frame) const {
             continue;
         }
         const Card card = makeCard(suit, height);
-        if (!wanted(card, kNoCard)) {
+        if ((useful & bit(card)) == 0) {
             continue;
         }
         for (int q = 0; q < Position::kTableauCount; ++q) {
