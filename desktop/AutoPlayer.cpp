@@ -6,6 +6,8 @@
 #include "engine/base/Log.h"
 #include "game/GameScene.h"
 #include "game/Lines.h"
+#include "game/TablePosition.h"
+#include "solver/Solver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -105,6 +107,9 @@ std::string cardCode(const CardSprite& card) {
 }
 
 const CardList& pileOf(const GameScene& table, int line) {
+    if (isHomecell(line)) {
+        return table.getHomecells()[homecellIndex(line)];
+    }
     return line == kOpenedLine ? table.getOpened()
                                : table.getLines()[static_cast<std::size_t>(line)];
 }
@@ -172,6 +177,10 @@ std::string AutoPlayer::resultLine() const {
 }
 
 void AutoPlayer::decide(GameScene& table) {
+    if (const std::optional<Move> next = plannedMove(table)) {
+        play(table, *next);
+        return;
+    }
     for (const Move& move : candidateMoves(table)) {
         if (!refused.contains(describe(table, move))) {
             play(table, move);
@@ -188,6 +197,41 @@ void AutoPlayer::decide(GameScene& table) {
         return;
     }
     play(table, Move{});
+}
+
+std::optional<AutoPlayer::Move> AutoPlayer::plannedMove(GameScene& table) {
+    if (!planAsked) {
+        planAsked = true;
+        planPosition = game::tablePosition(table);
+        solver::Solver solver;
+        solver::Result result = solver.solve(planPosition);
+        if (result.answer == solver::Answer::Winnable) {
+            plan.assign(result.moves.begin(), result.moves.end());
+        }
+    }
+    if (plan.empty()) {
+        return std::nullopt;
+    }
+    if (game::tablePosition(table).text() != planPosition.text()) {
+        engine::logPrint(engine::LogPriority::Warn, kLogTag,
+                         "AutoPlayer: the table left the solver's line; playing on greedily");
+        plan.clear();
+        return std::nullopt;
+    }
+    const solver::Move next = plan.front();
+    plan.pop_front();
+    planPosition.apply(next);
+    if (next.kind == solver::Move::Kind::Stock) {
+        return Move{};
+    }
+    const CardList& pile = pileOf(table, next.from);
+    for (std::size_t i = 0; i < pile.size(); ++i) {
+        if (solver::makeCard(pile[i]->getSuit(), pile[i]->getVal()) == next.card) {
+            return Move{next.from, static_cast<int>(i), next.to};
+        }
+    }
+    plan.clear();
+    return std::nullopt;
 }
 
 std::vector<AutoPlayer::Move> AutoPlayer::candidateMoves(GameScene& table) const {

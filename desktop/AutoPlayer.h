@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/Lines.h"
+#include "solver/Position.h"
 
 #include <cstdint>
 #include <deque>
@@ -21,12 +22,15 @@ namespace desktop {
 // (taps on the stock, drags of cards and runs over several frames). Between moves it waits until no
 // card moves, turns or has an animation pending.
 //
-// Its choice, in this order: a card to its foundation; the face-up run of a pile that has
-// face-down cards under it, onto another pile (the pile with most face-down cards first; a king
-// goes to an empty pile only this way, when it uncovers something); a run moved so that the
-// card under it can go home; the waste's top card onto the tableau; otherwise a draw. It never
-// shuffles runs between piles for nothing, so it cannot go back and forth. It gives up (stuck)
-// after a whole pass of the stock without a card going home, turning up or leaving the waste.
+// At its first move it asks the solver about the table; when the deal is winnable it plays the
+// solver's moves, one by one, as long as the table stays where the solver expects it. Otherwise
+// (or should the table go another way) it plays greedily. Its greedy choice, in this order: a card
+// to its foundation; the face-up run of a pile that has face-down cards under it, onto another pile
+// (the pile with most face-down cards first; a king goes to an empty pile only this way, when it
+// uncovers something); a run moved so that the card under it can go home; the waste's top card onto
+// the tableau; otherwise a draw. It never shuffles runs between piles for nothing, so it cannot go
+// back and forth. It gives up (stuck) after a whole pass of the stock without a card going home,
+// turning up or leaving the waste.
 //
 // The host calls `atFrameBoundary` before every frame. Everything is decided from the table's
 // state and the frame count, so a fixed deal gives the same game on every run.
@@ -74,6 +78,8 @@ private:
     };
 
     void decide(GameScene& table);
+    // The solver's next move, when there is a plan and the table is where it expects.
+    std::optional<Move> plannedMove(GameScene& table);
     std::vector<Move> candidateMoves(GameScene& table) const;
     void play(GameScene& table, const Move& move);
     void judgeLastMove(const GameScene& table);
@@ -89,6 +95,10 @@ private:
     std::optional<Tally> beforeLastMove;
     // Moves that changed nothing since the last progress; they are not tried again.
     std::set<std::string> refused;
+    // The solver's moves still to play, and the position the table should show before the next.
+    bool planAsked = false;
+    std::deque<solver::Move> plan;
+    solver::Position planPosition;
     int stockTapsSinceProgress = 0;
     int movesSinceProgress = 0;
     int restlessFrames = 0;

@@ -4,6 +4,8 @@
 #include "desktop/AutoPlayer.h"
 
 #include "../game/TableFixture.h"
+#include "game/TablePosition.h"
+#include "solver/Solver.h"
 #include "store/SettingsKeys.h"
 
 #include <gtest/gtest.h>
@@ -147,13 +149,37 @@ TEST_F(AutoPlayerTest, AFixedDealGivesTheSameGameEveryRun) {
         AutoPlayer bot;
         runBot(bot);
         ASSERT_TRUE(bot.isFinished());
+        // The deal is winnable: the bot plays the solver's line to the win.
+        EXPECT_EQ(bot.getOutcome(), AutoPlayer::Outcome::Won);
         games.push_back(bot.getMoves());
         counts.push_back(table->getHistoryCount());
     }
     EXPECT_EQ(games[0], games[1]);
     EXPECT_EQ(counts[0], counts[1]);
-    EXPECT_EQ(fnv1a(games[0]), 987571553026144907ull)
+    EXPECT_EQ(fnv1a(games[0]), 1607604233816713439ull)
         << games[0].size() << " moves, " << counts[0] << " in all";
+}
+
+TEST_F(AutoPlayerTest, WinsEveryWinnableDealThroughTheSolversLine) {
+    solver::Solver solver;
+    int winnable = 0;
+    for (bool draw3 : {false, true}) {
+        SettingsKeys::write(SettingsKeys::draw3, draw3);
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            GameScene::setDealSeed(seed);
+            startScene();
+            const solver::Position dealt = game::tablePosition(*table);
+            if (solver.solve(dealt).answer != solver::Answer::Winnable) {
+                continue;
+            }
+            ++winnable;
+            AutoPlayer bot;
+            runBot(bot);
+            EXPECT_EQ(bot.getOutcome(), AutoPlayer::Outcome::Won)
+                << "seed " << seed << (draw3 ? " draw3" : " draw1");
+        }
+    }
+    EXPECT_GT(winnable, 8);
 }
 
 } // namespace
