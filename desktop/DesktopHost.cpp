@@ -27,6 +27,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "firebase/desktop.h"
+#include "store/SettingsKeys.h"
 
 #include <SDL.h>
 
@@ -154,6 +155,11 @@ bool DesktopHost::start(engine::Application& application) {
                                                                  : absolute.string());
     }
     application.setCurrentLanguage(options.language);
+    // Winnable deals only, from now on: the setting keeps it for later runs.
+    if (options.winnable) {
+        SettingsKeys::write(SettingsKeys::winnable, true);
+        SettingsKeys::flush();
+    }
 
     engine::ImageCodec::install(std::make_unique<engine::sdl::SdlImageCodec>());
     engine::FontBackend::install(engine::sdl::SdlFontBackend::create());

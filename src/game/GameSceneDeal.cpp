@@ -8,6 +8,7 @@
 #include "engine/nodes/Sprite.h"
 #include "game/DealOrder.h"
 #include "game/GameScene.h"
+#include "solver/WinnableSeeds.h"
 #include "store/SettingsKeys.h"
 
 #include <array>
@@ -80,7 +81,11 @@ void GameScene::orderRestingCards(int line) {
 }
 
 void GameScene::dealstock() {
-    std::srand(dealSeed ? *dealSeed : static_cast<unsigned>(std::time(nullptr)));
+    unsigned seed = dealSeed ? *dealSeed : static_cast<unsigned>(std::time(nullptr));
+    if (SettingsKeys::read(SettingsKeys::winnable)) {
+        seed = solver::firstWinnableSeed(seed, draw3);
+    }
+    std::srand(seed);
     const std::array<int, deal::kCardCount> ids = deal::shuffledIds([] { return std::rand(); });
 
     const engine::Vec2 dealPoint = (topLeftPos + topRightPos) * 0.5f;

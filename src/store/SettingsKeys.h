@@ -38,6 +38,9 @@ inline constexpr SettingKey<int> uranum{"uranum", 2};
 // The lower menu panel was open when last toggled. Written without a flush.
 inline constexpr SettingKey<bool> menu_up{"menu_up", false};
 
+// Deal only games the solver proves winnable (the first such seed from the one drawn).
+inline constexpr SettingKey<bool> winnable{"winnable", false};
+
 // The suspended game: the flag and its JSON text (empty when none).
 inline constexpr SettingKey<bool> existpause{"existpause", false};
 inline constexpr SettingKey<const char*> pause{"pause", ""};

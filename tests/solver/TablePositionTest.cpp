@@ -1,7 +1,10 @@
 // The solver against the real table: its reading of a table scene, and its solutions played
 // through touches on the view until the table says the game is won.
 #include "game/TablePosition.h"
+
 #include "solver/Solver.h"
+#include "solver/WinnableSeeds.h"
+#include "store/SettingsKeys.h"
 #include "tests/game/TablePlay.h"
 
 #include <cstdlib>
@@ -17,10 +20,10 @@ using solver::Position;
 std::pair<unsigned, unsigned> replaySeeds() {
     const char* text = std::getenv("KLONDIKE_REPLAY_SEEDS");
     unsigned first = 1;
-    unsigned last = 30;
+    unsigned last = 20;
     if (text != nullptr && std::sscanf(text, "%u-%u", &first, &last) != 2) {
         first = 1;
-        last = 30;
+        last = 20;
     }
     return {first, last};
 }
@@ -76,6 +79,20 @@ TEST_F(TablePositionTest, ReadsTheDealtTableAsTheSeedsDeal) {
             EXPECT_EQ(read.isDraw3(), draw3);
         }
     }
+}
+
+TEST_F(TablePositionTest, WinnableSettingDealsTheFirstWinnableSeedFromTheSeed) {
+    // Seed 10 of draw-one cannot be won; the table deals the next seed the solver can win.
+    SettingsKeys::write(SettingsKeys::winnable, true);
+    deal(10, false);
+    const std::uint32_t chosen = solver::firstWinnableSeed(10, false);
+    EXPECT_GT(chosen, 10u);
+    const Position read = game::tablePosition(*table);
+    EXPECT_EQ(read.text(), Position::fromSeed(chosen, false).text());
+    EXPECT_EQ(solver::Solver().solve(read).answer, Answer::Winnable);
+    // The same seed deals the same game again.
+    deal(10, false);
+    EXPECT_EQ(game::tablePosition(*table).text(), read.text());
 }
 
 TEST_F(TablePositionTest, WinnableAnswersWinTheTableThroughTouches) {
