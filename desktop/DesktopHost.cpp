@@ -3,6 +3,7 @@
 #include "ads/FirebaseAdMobBannerAdHelper.h"
 #include "app/GameLog.h"
 #include "desktop/AdOverlay.h"
+#include "desktop/Hint.h"
 #include "desktop/InstallLayout.h"
 #include "desktop/JavaSide.h"
 #include "desktop/KeyShortcuts.h"
@@ -27,6 +28,7 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "firebase/desktop.h"
+#include "game/GameScene.h"
 #include "store/SettingsKeys.h"
 
 #include <SDL.h>
@@ -572,6 +574,14 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
             break;
         default:
             break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        // H: the solver's next move.
+        if (event.key.keysym.sym == SDLK_h && event.key.repeat == 0) {
+            if (GameScene* table = GameScene::running()) {
+                showHint(*table);
+            }
         }
         break;
     case SDL_MOUSEBUTTONDOWN:

@@ -273,6 +273,8 @@ std::string usageText() {
                "  resize W H                   change the surface size\n"
                "  background | foreground      leave or return to the app\n"
                "  quit                         go to the background and exit\n"
+               "  hint                         show the solver's next move (the H key in a "
+               "window)\n"
                "\n"
                "Without a display the program runs headless. A headless run with a script and\n"
                "without --frames ends when the script ends; one with --autoplay ends when the bot\n"

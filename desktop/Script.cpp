@@ -148,6 +148,10 @@ std::string parseCommand(const std::vector<std::string_view>& words, ScriptComma
         return firstError({whole(1, 1, kMaxSurfaceSide, "a width in pixels", command.width),
                            whole(2, 1, kMaxSurfaceSide, "a height in pixels", command.height)});
     }
+    if (name == "hint") {
+        command.kind = ScriptCommand::Kind::Hint;
+        return wants(0, 0, "no arguments");
+    }
     if (name == "background" || name == "foreground" || name == "quit") {
         command.kind = name == "background"   ? ScriptCommand::Kind::Background
                        : name == "foreground" ? ScriptCommand::Kind::Foreground

@@ -7,7 +7,7 @@ namespace desktop {
 // One line of a play script: what a person does at a frame boundary. Coordinates are surface
 // pixels from the top-left corner.
 struct ScriptCommand {
-    enum class Kind { Tap, Drag, Wait, Screenshot, Resize, Background, Foreground, Quit };
+    enum class Kind { Tap, Drag, Wait, Screenshot, Resize, Background, Foreground, Quit, Hint };
 
     Kind kind = Kind::Wait;
     // The line of the script file it came from, counted from 1.

@@ -1,6 +1,8 @@
 #include "desktop/ScriptRunner.h"
 
+#include "desktop/Hint.h"
 #include "desktop/ScriptHost.h"
+#include "game/GameScene.h"
 
 namespace desktop {
 
@@ -62,6 +64,11 @@ bool ScriptRunner::playStep(const ScriptCommand& command, ScriptHost& host) {
         return false;
     case Kind::Foreground:
         host.enterForeground();
+        return false;
+    case Kind::Hint:
+        if (GameScene* table = GameScene::running()) {
+            showHint(*table);
+        }
         return false;
     case Kind::Quit:
         host.quit();

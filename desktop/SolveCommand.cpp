@@ -19,8 +19,8 @@ struct SeedAnswer {
 
 void printLine(std::FILE* out, const SeedAnswer& answer, bool withSeed) {
     std::fprintf(out, "solve: %s moves=%zu states=%llu time=%.4f", answerText(answer.result.answer),
-                 answer.result.moves.size(),
-                 static_cast<unsigned long long>(answer.result.states), answer.result.seconds);
+                 answer.result.moves.size(), static_cast<unsigned long long>(answer.result.states),
+                 answer.result.seconds);
     if (withSeed) {
         std::fprintf(out, " seed=%u", answer.seed);
     }
@@ -39,7 +39,8 @@ double percentile(std::vector<double> times, double share) {
 } // namespace
 
 int runSolve(const Options& options, std::FILE* out) {
-    const std::uint32_t first = options.seedRange ? options.seedRange->first : options.seed.value_or(1);
+    const std::uint32_t first =
+        options.seedRange ? options.seedRange->first : options.seed.value_or(1);
     const std::uint32_t last = options.seedRange ? options.seedRange->second : first;
     const std::uint64_t count = std::uint64_t{last} - first + 1;
 
@@ -80,8 +81,8 @@ int runSolve(const Options& options, std::FILE* out) {
         std::fprintf(out,
                      "summary: seeds=%llu draw3=%d winnable=%.2f%% unwinnable=%.2f%% "
                      "undecided=%.2f%% median=%.4f p99=%.4f\n",
-                     static_cast<unsigned long long>(count), options.draw3 ? 1 : 0,
-                     share(tally[0]), share(tally[1]), share(tally[2]), percentile(times, 0.5),
+                     static_cast<unsigned long long>(count), options.draw3 ? 1 : 0, share(tally[0]),
+                     share(tally[1]), share(tally[2]), percentile(times, 0.5),
                      percentile(times, 0.99));
     }
     std::fflush(out);
