@@ -59,6 +59,11 @@ public:
             }
             settle();
             ASSERT_TRUE(expected.apply(move)) << what << " move " << i;
+            if (expected.isWon()) {
+                // The won table's cards fly off the foundations: only the win is left to see.
+                ASSERT_EQ(i + 1, moves.size()) << what;
+                break;
+            }
             ASSERT_EQ(game::tablePosition(*table).text(), expected.text())
                 << what << " after move " << i << " " << solver::moveText(move) << "\n"
                 << tableText();
