@@ -64,12 +64,24 @@ TEST(OptionsTest, ValuesMayFollowAnEqualsSignAndTheLastRepeatWins) {
     EXPECT_EQ(parsed.options.seed, 0u);
 }
 
+TEST(OptionsTest, SolveTakesARangeOfSeedsAndTheDrawMode) {
+    const ParsedOptions parsed = parse({"--solve", "--seeds", "1-2000", "--draw3", "--winnable"});
+    ASSERT_EQ(parsed.status, ParsedOptions::Status::Run) << parsed.message;
+    EXPECT_TRUE(parsed.options.solve);
+    ASSERT_TRUE(parsed.options.seedRange.has_value());
+    EXPECT_EQ(parsed.options.seedRange->first, 1u);
+    EXPECT_EQ(parsed.options.seedRange->second, 2000u);
+    EXPECT_TRUE(parsed.options.draw3);
+    EXPECT_TRUE(parsed.options.winnable);
+}
+
 TEST(OptionsTest, HelpWinsOverWhatFollowsIt) {
     EXPECT_EQ(parse({"--headless", "--help", "--bogus"}).status, ParsedOptions::Status::Help);
     const std::string usage = desktop::usageText();
     for (const char* option :
          {"--size", "--data-dir", "--lang", "--headless", "--frames", "--screenshot", "--script",
-          "--no-banner", "--no-ads", "--autoplay", "--seed", "--showcase", "--renderer"}) {
+          "--no-banner", "--no-ads", "--autoplay", "--seed", "--showcase", "--renderer", "--solve",
+          "--seeds", "--draw3", "--winnable"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -107,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--headless=yes"}, "--headless"},
         BadArguments{{"--frames", "10", "--script"}, "--script"},
         // The bot plays only the table.
-        BadArguments{{"--showcase", "--autoplay"}, "--showcase"}),
+        BadArguments{{"--showcase", "--autoplay"}, "--showcase"},
+        BadArguments{{"--solve", "--seeds", "9-3"}, "9-3"},
+        BadArguments{{"--solve", "--seeds", "12"}, "12"},
+        BadArguments{{"--seeds", "1-5"}, "--solve"}),
     [](const testing::TestParamInfo<BadArguments>& info) {
         std::string joined;
         for (const std::string& arg : info.param.args) {

@@ -29,11 +29,12 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLineSkippingCommentsAndBlanks) {
                        "resize 480 800\n"
                        "background\n"
                        "foreground\n"
+                       "hint\n"
                        "quit";
     std::vector<ScriptCommand> commands;
     std::string error;
     ASSERT_TRUE(Script::parse(text, commands, error)) << error;
-    ASSERT_EQ(commands.size(), 10u);
+    ASSERT_EQ(commands.size(), 11u);
 
     struct Expected {
         Kind kind;
@@ -42,7 +43,7 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLineSkippingCommentsAndBlanks) {
     const Expected expected[] = {{Kind::Tap, 3},    {Kind::Drag, 4},        {Kind::Drag, 5},
                                  {Kind::Wait, 6},   {Kind::Wait, 7},        {Kind::Screenshot, 8},
                                  {Kind::Resize, 9}, {Kind::Background, 10}, {Kind::Foreground, 11},
-                                 {Kind::Quit, 12}};
+                                 {Kind::Hint, 12},  {Kind::Quit, 13}};
     for (std::size_t i = 0; i < commands.size(); ++i) {
         EXPECT_EQ(commands[i].kind, expected[i].kind) << "command " << i;
         EXPECT_EQ(commands[i].line, expected[i].line) << "command " << i;
