@@ -119,6 +119,12 @@ public:
     bool apply(const Move& move);
     // The automatic moves the table makes after a move of the player.
     void autoMoves();
+    // A tap on the stock without the automatic moves after it: for a caller that knows they
+    // would change nothing.
+    bool tapStockQuietly() {
+        bool drew = false;
+        return tapStock(drew);
+    }
 
     // Equal for positions that differ only in the order of the tableau piles (and, in draw-one,
     // only in how far the stock has been drawn).

@@ -64,13 +64,16 @@ bool Solver::remember(std::uint64_t hash) {
 }
 
 bool Solver::applyStep(Position& position, const Step& step) {
-    for (int i = 0; i < step.draws; ++i) {
-        if (!position.apply(Move{})) {
+    // The move generator saw that these draws set off no automatic move, except the last draw of
+    // a step of draws alone.
+    const int quiet = step.to == kNoTarget ? step.draws - 1 : step.draws;
+    for (int i = 0; i < quiet; ++i) {
+        if (!position.tapStockQuietly()) {
             return false;
         }
     }
     if (step.to == kNoTarget) {
-        return true;
+        return step.draws == 0 || position.apply(Move{});
     }
     return position.apply(Move{Move::Kind::Place, step.card, step.from, step.to});
 }

@@ -1,5 +1,6 @@
-#include "game/DealOrder.h"
 #include "solver/Position.h"
+
+#include "game/DealOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,8 @@ TEST(PositionTest, RulesOfTheTable) {
     position.addToPile(0, makeCard(C, 7), true);
     position.addToPile(1, makeCard(D, 7), true);
     position.addToPile(2, makeCard(S, 12), true);
-    EXPECT_TRUE(position.canPlaceOnPile(makeCard(H, 6), 0));  // red 6 on black 7
-    EXPECT_FALSE(position.canPlaceOnPile(makeCard(H, 6), 1)); // red on red
+    EXPECT_TRUE(position.canPlaceOnPile(makeCard(H, 6), 0));   // red 6 on black 7
+    EXPECT_FALSE(position.canPlaceOnPile(makeCard(H, 6), 1));  // red on red
     EXPECT_FALSE(position.canPlaceOnPile(makeCard(H, 12), 3)); // a queen on an empty pile
     EXPECT_TRUE(position.canPlaceOnPile(makeCard(H, 13), 3));
     EXPECT_TRUE(position.canPlaceHome(makeCard(H, 2)));

@@ -87,16 +87,20 @@ TEST_F(TablePositionTest, ReadsTheDealtTableAsTheSeedsDeal) {
 }
 
 TEST_F(TablePositionTest, WinnableSettingDealsTheFirstWinnableSeedFromTheSeed) {
-    // Seed 10 of draw-one cannot be won; the table deals the next seed the solver can win.
+    // Seed 282 of draw-one cannot be won (the solver sees it in a few positions); the table
+    // deals the next seed the solver can win.
     SettingsKeys::write(SettingsKeys::winnable, true);
-    deal(10, false);
-    const std::uint32_t chosen = solver::firstWinnableSeed(10, false);
-    EXPECT_GT(chosen, 10u);
+    deal(282, false);
+    const std::uint32_t chosen = solver::firstWinnableSeed(282, false);
+    EXPECT_GT(chosen, 282u);
     const Position read = game::tablePosition(*table);
     EXPECT_EQ(read.text(), Position::fromSeed(chosen, false).text());
-    EXPECT_EQ(solver::Solver().solve(read).answer, Answer::Winnable);
+    solver::Budget states;
+    states.maxStates = 200'000;
+    states.maxTime = std::chrono::milliseconds(60'000);
+    EXPECT_EQ(solver::Solver(states).solve(read).answer, Answer::Winnable);
     // The same seed deals the same game again.
-    deal(10, false);
+    deal(282, false);
     EXPECT_EQ(game::tablePosition(*table).text(), read.text());
 }
 
