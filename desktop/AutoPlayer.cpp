@@ -203,7 +203,7 @@ std::optional<AutoPlayer::Move> AutoPlayer::plannedMove(GameScene& table) {
     if (!planAsked) {
         planAsked = true;
         planPosition = game::tablePosition(table);
-        solver::Solver solver;
+        solver::Solver solver(solverBudget);
         solver::Result result = solver.solve(planPosition);
         if (result.answer == solver::Answer::Winnable) {
             plan.assign(result.moves.begin(), result.moves.end());

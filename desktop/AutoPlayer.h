@@ -2,7 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/Lines.h"
-#include "solver/Position.h"
+#include "solver/Solver.h"
 
 #include <cstdint>
 #include <deque>
@@ -47,6 +47,8 @@ public:
     static constexpr int kDragFrames = 8;
 
     void atFrameBoundary();
+    // The solver's budget for the plan (default: the solver's own, which is partly time).
+    void setSolverBudget(const solver::Budget& budget) { solverBudget = budget; }
     // Replaces the view's touch entry (the default) with `finger`, for example a mouse.
     void setFinger(Finger finger) { this->finger = std::move(finger); }
 
@@ -96,6 +98,7 @@ private:
     // Moves that changed nothing since the last progress; they are not tried again.
     std::set<std::string> refused;
     // The solver's moves still to play, and the position the table should show before the next.
+    solver::Budget solverBudget;
     bool planAsked = false;
     std::deque<solver::Move> plan;
     solver::Position planPosition;

@@ -161,7 +161,11 @@ TEST_F(AutoPlayerTest, AFixedDealGivesTheSameGameEveryRun) {
 }
 
 TEST_F(AutoPlayerTest, WinsEveryWinnableDealThroughTheSolversLine) {
-    solver::Solver solver;
+    // A budget of states alone, so that the bot's answer is the test's on any machine.
+    solver::Budget budget;
+    budget.maxStates = 20'000;
+    budget.maxTime = std::chrono::milliseconds(120'000);
+    solver::Solver solver(budget);
     int winnable = 0;
     for (bool draw3 : {false, true}) {
         SettingsKeys::write(SettingsKeys::draw3, draw3);
@@ -174,6 +178,7 @@ TEST_F(AutoPlayerTest, WinsEveryWinnableDealThroughTheSolversLine) {
             }
             ++winnable;
             AutoPlayer bot;
+            bot.setSolverBudget(budget);
             runBot(bot);
             EXPECT_EQ(bot.getOutcome(), AutoPlayer::Outcome::Won)
                 << "seed " << seed << (draw3 ? " draw3" : " draw1");

@@ -87,6 +87,7 @@ TEST(SolverTest, EveryWinnableDealReplaysToAWin) {
     // Seeds the solver decides within a small budget; the others are skipped.
     Budget budget;
     budget.maxStates = 20'000;
+    budget.maxTime = std::chrono::milliseconds(120'000);
     Solver solver(budget);
     int winnable = 0;
     for (bool draw3 : {false, true}) {
