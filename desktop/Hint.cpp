@@ -15,6 +15,8 @@ namespace desktop {
 namespace {
 
 constexpr float kLiftScale = 1.15f;
+// Apart from the card's own action tags (0..3).
+constexpr int kLiftActionTag = 40;
 constexpr float kLiftTime = 0.1f;
 // A hint may take a moment to find, but the window must not freeze for long.
 constexpr std::chrono::milliseconds kHintTime{1000};
@@ -37,10 +39,16 @@ void lift(CardSprite* card) {
     if (card == nullptr) {
         return;
     }
+    // A card still lifted by the last hint keeps that lift (and its scale to come back to).
+    if (card->getActionByTag(kLiftActionTag) != nullptr) {
+        return;
+    }
     const float scale = card->getScale();
-    card->runAction(engine::Sequence::create(
+    auto* liftAction = engine::Sequence::create(
         engine::ScaleTo::create(kLiftTime, scale * kLiftScale),
-        engine::DelayTime::create(kHintLiftSeconds), engine::ScaleTo::create(kLiftTime, scale)));
+        engine::DelayTime::create(kHintLiftSeconds), engine::ScaleTo::create(kLiftTime, scale));
+    liftAction->setTag(kLiftActionTag);
+    card->runAction(liftAction);
 }
 
 void sayNoLongerWinnable(GameScene& table) {
@@ -77,16 +85,16 @@ HintResult showHint(GameScene& table) {
         return HintResult::NoLongerWinnable;
     }
     if (result.answer != solver::Answer::Winnable || result.moves.empty()) {
-        engine::logPrint(engine::LogPriority::Info, game::kLogTag,
-                         "Hint: no move found (%s)", solver::answerText(result.answer));
+        engine::logPrint(engine::LogPriority::Info, game::kLogTag, "Hint: no move found (%s)",
+                         solver::answerText(result.answer));
         return HintResult::Nothing;
     }
     const solver::Move& next = result.moves.front();
     if (next.kind == solver::Move::Kind::Stock) {
         // A tap on the stock: its top card, or the waste's bottom card when it turns over.
-        lift(table.getDeck().empty() ? (table.getOpened().empty() ? nullptr
-                                                                  : table.getOpened().front().get())
-                                     : table.getDeck().back().get());
+        lift(table.getDeck().empty()
+                 ? (table.getOpened().empty() ? nullptr : table.getOpened().front().get())
+                 : table.getDeck().back().get());
         return HintResult::Shown;
     }
     lift(spriteOf(table, next.from, next.card));

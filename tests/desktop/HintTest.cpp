@@ -51,6 +51,8 @@ TEST_F(HintTest, LiftsTheCardOfTheNextMoveAndItsTargetWithoutMovingThem) {
 
     EXPECT_EQ(desktop::showHint(*table), HintResult::Shown);
     stepFor(0.3f);
+    // Asked again while lifted, the card does not grow further nor stay lifted.
+    EXPECT_EQ(desktop::showHint(*table), HintResult::Shown);
     EXPECT_GT(card->getScale(), scale * 1.1f);
     if (target != nullptr) {
         EXPECT_GT(target->getScale(), scale * 1.1f);
