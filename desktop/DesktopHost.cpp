@@ -576,14 +576,6 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
             break;
         }
         break;
-    case SDL_KEYDOWN:
-        // H: the solver's next move.
-        if (event.key.keysym.sym == SDLK_h && event.key.repeat == 0) {
-            if (GameScene* table = GameScene::running()) {
-                showHint(*table);
-            }
-        }
-        break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
             mouseDown = true;
@@ -620,6 +612,12 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
     case SDL_KEYUP:
         // A held key's repeats are no new presses.
         if (event.key.repeat == 0) {
+            // H: the solver's next move.
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_h) {
+                if (GameScene* table = GameScene::running()) {
+                    showHint(*table);
+                }
+            }
             if (engine::GLView* view = director ? director->getOpenGLView() : nullptr) {
                 view->handleKey(KeyShortcuts::fromSdlKey(event.key.keysym.sym),
                                 event.type == SDL_KEYDOWN,
