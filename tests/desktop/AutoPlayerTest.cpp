@@ -144,9 +144,15 @@ TEST_F(AutoPlayerTest, ReportsTheWinOnceTheLastCardIsHome) {
 TEST_F(AutoPlayerTest, AFixedDealGivesTheSameGameEveryRun) {
     std::vector<std::vector<std::string>> games;
     std::vector<int> counts;
+    // A budget of states alone: a loaded machine or a sanitizer must not turn the solver's answer
+    // into "undecided" and the game into the greedy one.
+    solver::Budget budget;
+    budget.maxStates = 20'000;
+    budget.maxTime = std::chrono::milliseconds(120'000);
     for (int run = 0; run < 2; ++run) {
         startScene();
         AutoPlayer bot;
+        bot.setSolverBudget(budget);
         runBot(bot);
         ASSERT_TRUE(bot.isFinished());
         // The deal is winnable: the bot plays the solver's line to the win.

@@ -338,9 +338,10 @@ TEST_F(KlondikeRunTest, ResizesInQuickSuccessionKeepTheGame) {
 // The bot wins seed 15 in about 36 s of play. The won table is built again at a new size with the
 // win's label in full, and is not kept when the program ends; the win is counted once.
 TEST_F(KlondikeRunTest, AWonGameIsKeptAcrossAResizeButNotAcrossTheEnd) {
-    writeScript("won.txt", "wait 3000\nresize 600 1000\nwait 120\nscreenshot won.png\n");
-    const ProgramRun r = run({"--headless", "--seed", "15", "--autoplay", "--size", "720x1280",
-                              "--script", "won.txt", "--data-dir", "data"});
+    // The bot has won well before the resize; no ad comes to cover the table.
+    writeScript("won.txt", "wait 7200\nresize 600 1000\nwait 120\nscreenshot won.png\n");
+    const ProgramRun r = run({"--headless", "--seed", "15", "--autoplay", "--no-ads", "--size",
+                              "720x1280", "--script", "won.txt", "--data-dir", "data"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_NE(r.out.find("autoplay: won"), std::string::npos) << r.out;
     const engine::Image shot = loadPng("won.png");
