@@ -38,19 +38,49 @@ std::string errnoText(int error) {
     return std::strerror(error);
 }
 
-// The file's bytes into `bytes`: 0, or the errno value of the failure (ENOENT when it is simply
-// not there).
+// Answers of readFile beside errno values: the file is there but no settings file, so it is set
+// aside as a damaged one would be.
+constexpr int kNotARegularFile = -1;
+constexpr int kTooLarge = -2;
+
+// Far above any real store (a few keys and one suspended game), far below what would stall a
+// start or be rewritten at every flush.
+constexpr off_t kMaxFileBytes = 4 * 1024 * 1024;
+
+// The file's bytes into `bytes`: 0, kNotARegularFile, kTooLarge, or the errno value of the
+// failure (ENOENT when it is simply not there). A FIFO must not block the start, so the file is
+// opened without waiting and checked before anything is read.
 int readFile(const std::string& path, std::string& bytes) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return errno;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        // A directory holds no damage of its own; it is left where it is, as an unreadable file.
+        return S_ISDIR(status.st_mode) ? EISDIR : kNotARegularFile;
+    }
+    if (status.st_size > kMaxFileBytes) {
+        ::close(fd);
+        return kTooLarge;
     }
     char buffer[16384];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count > 0) {
             bytes.append(buffer, static_cast<std::size_t>(count));
+            if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes)) {
+                ::close(fd);
+                bytes.clear();
+                return kTooLarge; // it grew while being read
+            }
         } else if (count == 0) {
             break;
         } else if (errno != EINTR) {
@@ -61,6 +91,28 @@ int readFile(const std::string& path, std::string& bytes) {
     }
     ::close(fd);
     return 0;
+}
+
+// Removes the temporary files of flushes that a killed process left in `directory`.
+void removeStaleTemporaries(const std::string& directory) {
+    const std::string prefix = std::string(".") + kFileName + ".";
+    std::error_code error;
+    fs::directory_iterator entries(directory, error);
+    if (error) {
+        return;
+    }
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        // mkostemp's suffix is six characters.
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            entry.is_regular_file(error)) {
+            if (::unlink(entry.path().c_str()) == 0) {
+                logPrint(LogPriority::Info, kEngineLogTag,
+                         "UserDefault: removed \"%s\" left by an interrupted write",
+                         entry.path().c_str());
+            }
+        }
+    }
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -343,12 +395,16 @@ void UserDefault::reload() {
     if (filePath.empty()) {
         return;
     }
+    removeStaleTemporaries(directory);
     std::string bytes;
     const int readError = fileReader ? fileReader(filePath, bytes) : readFile(filePath, bytes);
     if (readError == ENOENT || readError == ENOTDIR) {
         return; // a fresh installation, or no directory to hold one
     }
-    if (readError != 0) {
+    const char* damage = readError == kNotARegularFile ? "not a regular file"
+                         : readError == kTooLarge      ? "too large"
+                                                       : "damaged";
+    if (readError != 0 && readError != kNotARegularFile && readError != kTooLarge) {
         // Not damaged, only out of reach: the player's values are still in it.
         fileUnreadable = true;
         logPrint(LogPriority::Warn, kEngineLogTag,
@@ -357,7 +413,7 @@ void UserDefault::reload() {
                  filePath.c_str(), errnoText(readError).c_str());
         return;
     }
-    if (loadFromString(bytes)) {
+    if (readError == 0 && loadFromString(bytes)) {
         return;
     }
     values.clear();
@@ -367,12 +423,12 @@ void UserDefault::reload() {
         // Keep it where it is until it can be moved; flush will try again before writing.
         setAsidePending = true;
         logPrint(LogPriority::Warn, kEngineLogTag,
-                 "UserDefault: damaged settings \"%s\" cannot be set aside (%s); using defaults",
-                 filePath.c_str(), reason.c_str());
+                 "UserDefault: settings \"%s\" %s, cannot be set aside (%s); using defaults",
+                 filePath.c_str(), damage, reason.c_str());
     } else {
         logPrint(LogPriority::Warn, kEngineLogTag,
-                 "UserDefault: damaged settings \"%s\" set aside as \"%s\"; using defaults",
-                 filePath.c_str(), aside.c_str());
+                 "UserDefault: settings \"%s\" %s, set aside as \"%s\"; using defaults",
+                 filePath.c_str(), damage, aside.c_str());
     }
 }
 

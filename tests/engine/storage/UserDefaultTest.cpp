@@ -13,8 +13,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -250,6 +253,68 @@ TEST_F(UserDefaultTest, DamagedFileIsSetAsideAndDefaultsAreRead) {
         EXPECT_EQ(names[0], "settings.json");
         EXPECT_EQ(readBytes(scratch / (folder + "/" + names[1])), bytes);
     }
+}
+
+// Whatever stands at the settings path that is no settings file: reading it must neither block
+// the start (a FIFO), nor run out of memory (an endless device), nor keep a file so large that
+// every flush rewrites it. Each is set aside as damage is.
+TEST_F(UserDefaultTest, FileThatIsNoSettingsFileIsSetAsideAndDefaultsAreRead) {
+    // A valid file just past what the store reads.
+    const std::string oversized =
+        "{\"showtime\": false}" + std::string(4 * 1024 * 1024, ' ') + "\n";
+    struct Case {
+        const char* name;
+        const char* logged;
+    };
+    for (const Case& c :
+         {Case{"fifo", "not a regular file"}, Case{"endless-device", "not a regular file"},
+          Case{"oversized", "too large"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("case-") + c.name;
+        const std::string file = scratch / (folder + "/settings.json");
+        scratch.write(folder + "/keep", "");
+        if (c.name == std::string("fifo")) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << std::strerror(errno);
+        } else if (c.name == std::string("endless-device")) {
+            ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0) << std::strerror(errno);
+        } else {
+            scratch.write(folder + "/settings.json", oversized);
+        }
+        LogCapture log;
+        useDataDirectory(scratch / folder);
+
+        EXPECT_TRUE(store()->getBoolForKey("showtime", true));
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_EQ(log.count(c.logged), 1);
+        EXPECT_EQ(log.count("set aside as"), 1);
+        std::vector<std::string> names = scratch.list(folder);
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0], "keep");
+        EXPECT_EQ(names[1].rfind("settings.json.damaged-", 0), 0u) << names[1];
+
+        // The next flush writes a small, regular file of its own.
+        store()->setBoolForKey("showtime", false);
+        store()->flush();
+        std::error_code error;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)));
+        store()->reload();
+        EXPECT_FALSE(store()->getBoolForKey("showtime", true));
+    }
+}
+
+// A process killed between creating its temporary file and renaming it leaves the file behind;
+// the next start clears them away and nothing else.
+TEST_F(UserDefaultTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
+    scratch.write("data/settings.json", "{\"bgnum\": 3}");
+    scratch.write("data/.settings.json.a1B2c3", "{\"bgnum\": 4, \"half");
+    scratch.write("data/.settings.json.Zz9Yy8", "");
+    scratch.write("data/.settings.json.kept", "not ours");
+    scratch.write("data/settings.json.damaged-20260101-000000", "old damage");
+    store()->reload();
+    EXPECT_EQ(store()->getIntegerForKey("bgnum"), 3);
+    EXPECT_EQ(scratch.list("data"),
+              (std::vector<std::string>{".settings.json.kept", "settings.json",
+                                        "settings.json.damaged-20260101-000000"}));
 }
 
 TEST_F(UserDefaultTest, SecondDamagedFileInTheSameSecondGetsANameOfItsOwn) {
