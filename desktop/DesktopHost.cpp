@@ -293,9 +293,10 @@ void DesktopHost::runFrames() {
     // A run with an end goes as fast as it can when nobody watches; a window (unless asked to
     // step as fast as it draws), or a headless run that lasts until it is stopped, keeps to 60
     // frames a second and sleeps while nothing moves.
-    const bool paced =
-        window ? options.realTime : !options.frames && script.isEmpty() && !autoPlayer;
-    const bool endsWithScript = !window && !options.frames && !script.isEmpty();
+    // A script that holds no command (empty, or only comments) still ends a headless run, at once.
+    const bool hasScript = !options.scriptPath.empty() || !script.isEmpty();
+    const bool paced = window ? options.realTime : !options.frames && !hasScript && !autoPlayer;
+    const bool endsWithScript = !window && !options.frames && hasScript;
     const bool endsWithBot = !window && autoPlayer;
     if (drawOnDemand) {
         director->setRenderer(nullptr);

@@ -366,6 +366,16 @@ TEST_F(KlondikeRunTest, ABadScriptLineStopsTheRunBeforeItsFirstLine) {
     EXPECT_FALSE(fs::exists(dir / "early.png"));
 }
 
+TEST_F(KlondikeRunTest, AScriptWithoutCommandsEndsAHeadlessRunAtOnce) {
+    for (const char* text : {"", "# only a comment\n\n   # and another\n"}) {
+        SCOPED_TRACE(text);
+        writeScript("empty.txt", text);
+        const ProgramRun r = run({"--headless", "--script", "empty.txt", "--data-dir", "data"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(countLines(r.err, kBackgroundLine), 1) << r.err;
+    }
+}
+
 // The part of a frame that shows the waste, as RGBA rows.
 std::vector<std::uint8_t> wasteOf(const engine::Image& image) {
     // At 540 x 960 (one pixel per scene unit) the three fanned places of draw-three span
