@@ -69,8 +69,8 @@ std::string write(const std::vector<ScriptCommand>& commands) {
             text += "screenshot " + command.file;
             break;
         case ScriptCommand::Kind::Resize:
-            text += "resize " + std::to_string(command.width) + " " +
-                    std::to_string(command.height);
+            text +=
+                "resize " + std::to_string(command.width) + " " + std::to_string(command.height);
             break;
         case ScriptCommand::Kind::Background:
             text += "background";
