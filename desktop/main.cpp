@@ -1,10 +1,12 @@
 // The desktop program: reads the command line and the play script, then hosts the game.
 #include "app/AppMain.h"
+#include "desktop/DataDirectoryLock.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/Options.h"
 #include "desktop/Script.h"
 #include "desktop/ShowcaseApp.h"
 #include "desktop/SolveCommand.h"
+#include "engine/storage/FileUtils.h"
 #include "game/GameScene.h"
 
 #include <cstdio>
@@ -57,6 +59,30 @@ int main(int argc, char** argv) {
         if (!desktop::Script::load(parsed.options.scriptPath, script, error)) {
             std::fprintf(stderr, "klondike: %s\n", error.c_str());
             return 2;
+        }
+    }
+
+    // One program a data directory: the lock holds until the process ends, however it ends.
+    std::string dataDirectory = parsed.options.dataDirectory;
+    if (dataDirectory.empty()) {
+        dataDirectory = engine::FileUtils::getInstance()->getDataDirectory();
+    }
+    desktop::DataDirectoryLock dataLock;
+    if (!dataDirectory.empty()) {
+        std::string reason;
+        switch (dataLock.acquire(dataDirectory, reason)) {
+        case desktop::DataDirectoryLock::Result::Held:
+            break;
+        case desktop::DataDirectoryLock::Result::InUse:
+            std::fprintf(stderr,
+                         "klondike: the data directory \"%s\" is in use by another klondike "
+                         "(process %d); close it first, or give this one --data-dir\n",
+                         dataDirectory.c_str(), dataLock.holder);
+            return 3;
+        case desktop::DataDirectoryLock::Result::Unlockable:
+            std::fprintf(stderr, "klondike: cannot lock the data directory \"%s\" (%s)\n",
+                         dataDirectory.c_str(), reason.c_str());
+            break;
         }
     }
 

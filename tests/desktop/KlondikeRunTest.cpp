@@ -376,6 +376,49 @@ TEST_F(KlondikeRunTest, AScriptWithoutCommandsEndsAHeadlessRunAtOnce) {
     }
 }
 
+// A second program on a data directory in use would write its statistics over the first's.
+TEST_F(KlondikeRunTest, ASecondProgramOnADataDirectoryInUseSaysSoAndExits) {
+    int secondStatus = -1;
+    bool tried = false;
+    const std::string second = std::string("'") + KLONDIKE_BINARY +
+                               "' --headless --frames 2 --data-dir data 2> second.txt";
+    const ProgramRun first =
+        run({"--headless", "--size", "200x300", "--data-dir", "data"}, {},
+            [&](pid_t pid, const std::string& err) {
+                if (!tried && err.find("applicationDidFinishLaunching") != std::string::npos) {
+                    tried = true;
+                    secondStatus = std::system(("cd '" + dir.string() + "' && " + second).c_str());
+                    ::kill(pid, SIGTERM);
+                }
+            });
+    ASSERT_TRUE(tried) << first.err;
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_TRUE(WIFEXITED(secondStatus));
+    EXPECT_EQ(WEXITSTATUS(secondStatus), 3);
+    const std::string secondErr = readFile(dir / "second.txt");
+    EXPECT_EQ(countLines(secondErr, "is in use by another klondike"), 1) << secondErr;
+    EXPECT_EQ(countLines(secondErr, "applicationDidFinishLaunching"), 0) << secondErr;
+
+    // Once the first has ended, the directory is free again.
+    const ProgramRun third = run({"--headless", "--frames", "2", "--data-dir", "data"});
+    EXPECT_EQ(third.exitCode, 0) << third.err;
+}
+
+TEST_F(KlondikeRunTest, TheLockOfAKilledProgramDoesNotBlockTheNextOne) {
+    const ProgramRun killed =
+        run({"--headless", "--size", "200x300", "--data-dir", "data"}, {},
+            [](pid_t pid, const std::string& err) {
+                if (err.find("applicationDidFinishLaunching") != std::string::npos) {
+                    ::kill(pid, SIGKILL);
+                }
+            });
+    EXPECT_EQ(killed.exitCode, -1);
+    ASSERT_TRUE(fs::exists(dir / "data/klondike.lock"));
+    const ProgramRun next = run({"--headless", "--frames", "2", "--data-dir", "data"});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(countLines(next.err, "in use"), 0) << next.err;
+}
+
 // The part of a frame that shows the waste, as RGBA rows.
 std::vector<std::uint8_t> wasteOf(const engine::Image& image) {
     // At 540 x 960 (one pixel per scene unit) the three fanned places of draw-three span
