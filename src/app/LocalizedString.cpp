@@ -1,8 +1,10 @@
 // The language table: loading a language file and looking keys up in it.
 #include "app/LocalizedString.h"
 
+#include "app/GameLog.h"
 #include "app/LocalizedStringFile.h"
 #include "engine/app/Application.h"
+#include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 
 #include <string_view>
@@ -33,18 +35,32 @@ const char* fileForLanguage(engine::LanguageType language) {
     }
 }
 
-// A missing language file is a normal case (the English fallback), so it is not logged.
-std::string readIfPresent(const char* name) {
+// Language files already reported missing or empty: a table left empty is loaded again at every
+// lookup, and one line a file is enough.
+std::unordered_set<std::string>& reportedFiles() {
+    static std::unordered_set<std::string> names;
+    return names;
+}
+
+// The file's text; a missing or empty file reads as empty, with one line naming it.
+std::string readLanguageFile(const char* name) {
     auto* files = engine::FileUtils::getInstance();
-    return files->isFileExist(name) ? files->getStringFromFile(name) : std::string();
+    const bool present = files->isFileExist(name);
+    std::string text = present ? files->getStringFromFile(name) : std::string();
+    if (text.empty() && reportedFiles().insert(name).second) {
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
+                         "LocalizedString: language file \"%s\" is %s", name,
+                         present ? "empty" : "missing");
+    }
+    return text;
 }
 
 void loadTable() {
     const auto* app = engine::Application::getInstance();
     const auto language = app ? app->getCurrentLanguage() : engine::LanguageType::ENGLISH;
-    std::string text = readIfPresent(fileForLanguage(language));
+    std::string text = readLanguageFile(fileForLanguage(language));
     if (text.empty()) {
-        text = readIfPresent("Localized_en");
+        text = readLanguageFile("Localized_en");
     }
     parseLocalizedStrings(text, table());
 }
@@ -82,4 +98,5 @@ const char* LocalizedString(const engine::Value& value, const char* /*comment*/)
 
 void PurgeLocalizedStringCache() {
     table().clear();
+    reportedFiles().clear();
 }

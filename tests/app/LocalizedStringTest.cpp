@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/storage/FileUtils.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,47 @@ TEST_F(LocalizedStringTest, EmptyLanguageFileFallsBackToEnglish) {
     write("Localized_jp", "");
     app.setCurrentLanguage(engine::LanguageType::JAPANESE);
     EXPECT_STREQ(LocalizedString("hello", nullptr), "Hello");
+}
+
+// Raw keys on every label with no word why: the file that is missing or empty is named, once,
+// however many lookups find the table empty.
+TEST_F(LocalizedStringTest, MissingOrEmptyLanguageFileIsNamedInOneLogLine) {
+    struct Case {
+        const char* name;
+        bool english;     // the English file is there
+        const char* jp;   // the Japanese file's text; null: missing
+        int jpLines;      // lines naming "Localized_jp"
+        int englishLines; // lines naming "Localized_en"
+    };
+    const Case cases[] = {
+        {"jp missing, English there", true, nullptr, 1, 0},
+        {"jp empty, English there", true, "", 1, 0},
+        {"jp missing, English missing", false, nullptr, 1, 1},
+        {"jp there", false, "\"hello\" = \"Konnichiwa\";\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir + "/Localized_en");
+        std::filesystem::remove(dir + "/Localized_jp");
+        if (c.english) {
+            write("Localized_en", "\"hello\" = \"Hello\";\n");
+        }
+        if (c.jp) {
+            write("Localized_jp", c.jp);
+        }
+        // Only the scratch files: the build's own language files are not there to fall back on.
+        engine::FileUtils::getInstance()->setSearchPaths({dir});
+        app.setCurrentLanguage(engine::LanguageType::JAPANESE);
+        PurgeLocalizedStringCache();
+        test_support::LogCapture log;
+        for (int i = 0; i < 3; ++i) {
+            LocalizedString("hello", nullptr);
+            LocalizedString("yes", nullptr);
+        }
+        EXPECT_EQ(log.count("\"Localized_jp\""), c.jpLines);
+        EXPECT_EQ(log.count("\"Localized_en\""), c.englishLines);
+        EXPECT_EQ(log.size(), static_cast<std::size_t>(c.jpLines + c.englishLines));
+    }
 }
 
 TEST_F(LocalizedStringTest, FileWithoutEntriesIsReadAgainAtTheNextLookup) {
