@@ -158,9 +158,10 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     const std::string xml = FileUtils::getInstance()->getStringFromFile(plistFile); // logs
     ValueMap dictionary;
     if (xml.empty() || !parseDefinition(xml, dictionary)) {
-        if (!xml.empty()) {
-            logPrint(LogPriority::Warn, kEngineLogTag,
-                     "ParticleSystem: \"%s\" is not a particle definition", plistFile.c_str());
+        // A missing file has been reported by FileUtils; an empty one is reported here.
+        if (!xml.empty() || FileUtils::getInstance()->isFileExist(plistFile)) {
+            logPrint(LogPriority::Warn, kEngineLogTag, "ParticleSystem: \"%s\" is %s",
+                     plistFile.c_str(), xml.empty() ? "empty" : "not a particle definition");
         }
         // Nothing to show: finished at the first step.
         duration = 0;

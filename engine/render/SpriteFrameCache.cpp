@@ -216,6 +216,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
         return;
     }
     frame->retain();
+    reportedMissing.erase(name);
     auto [it, inserted] = frames.try_emplace(name, frame);
     if (!inserted) {
         it->second->release();
@@ -226,8 +227,12 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames.find(name);
     if (it == frames.end()) {
-        logPrint(LogPriority::Warn, kEngineLogTag, "SpriteFrameCache: no frame \"%s\"",
-                 name.c_str());
+        // A scene asks for the same picture many times (every card back, every frame of a
+        // layout): one line a missing name says all there is to say.
+        if (reportedMissing.insert(name).second) {
+            logPrint(LogPriority::Warn, kEngineLogTag, "SpriteFrameCache: no frame \"%s\"",
+                     name.c_str());
+        }
         return nullptr;
     }
     return it->second;
@@ -258,6 +263,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     }
     frames.clear();
     framesOfFile.clear();
+    reportedMissing.clear();
 }
 
 } // namespace engine

@@ -234,11 +234,13 @@ TEST_F(ParticleSystemTest, DamagedDefinitionsFallBackToDefaults) {
 
     // Files that give nothing to show: one report each, and an empty system that leaves at once.
     writeFixture("broken.plist", "<plist><dict><key>life</key></plist>");
-    for (const char* file : {"broken.plist", "missing.plist"}) {
+    writeFixture("empty.plist", "");
+    for (const char* file : {"broken.plist", "empty.plist", "missing.plist"}) {
         SCOPED_TRACE(file);
         log.clear();
         RefPtr<ParticleSystem> empty = onStage(file);
         EXPECT_EQ(log.size(), 1u);
+        EXPECT_EQ(log.count(file), 1);
         empty->setAutoRemoveOnFinish(true);
         frames(1);
         EXPECT_EQ(empty->getParticleCount(), 0);

@@ -198,6 +198,24 @@ TEST_F(SpriteFrameCacheTest, DamagedEntriesAreSkippedAndTheRestLoads) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+// A table asks for the same picture for many cards and layouts; one missing picture is one line,
+// each missing name its own.
+TEST_F(SpriteFrameCacheTest, EachMissingFrameNameIsLoggedOnce) {
+    writePng("sheet.png", sheet());
+    writeFixture("atlas.plist", plist(kFrames));
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    log.clear();
+    for (int i = 0; i < 118; ++i) {
+        EXPECT_EQ(cache()->getSpriteFrameByName("card_back.png"), nullptr);
+        EXPECT_EQ(cache()->getSpriteFrameByName(i % 2 ? "s1.png" : "h13.png"), nullptr);
+        EXPECT_NE(cache()->getSpriteFrameByName("plain.png"), nullptr);
+    }
+    EXPECT_EQ(log.size(), 3u);
+    for (const char* name : {"\"card_back.png\"", "\"s1.png\"", "\"h13.png\""}) {
+        EXPECT_EQ(log.count(name), 1) << name;
+    }
+}
+
 TEST_F(SpriteFrameCacheTest, CardAtlasHoldsEveryCardPictureAtCardSize) {
     if (!FileUtils::getInstance()->isFileExist("cards-compressor.plist")) {
         GTEST_SKIP() << "cards-compressor.plist not generated";

@@ -39,6 +39,7 @@ private:
 
     std::map<std::string, SpriteFrame*> frames;                // one reference each
     std::map<std::string, std::set<std::string>> framesOfFile; // full plist path -> frame names
+    mutable std::set<std::string> reportedMissing;             // names asked for and logged missing
 };
 
 } // namespace engine
