@@ -10,13 +10,18 @@
 
 #include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -315,6 +320,71 @@ TEST_F(UserDefaultTest, TemporaryFilesOfInterruptedWritesAreRemovedAtStart) {
     EXPECT_EQ(scratch.list("data"),
               (std::vector<std::string>{".settings.json.kept", "settings.json",
                                         "settings.json.damaged-20260101-000000"}));
+}
+
+// A flush is a temporary file, fsync and rename: a process killed anywhere in it leaves the
+// settings file whole, old or new, and its temporary file is cleared at the next start. A child
+// flushes versions as fast as it can; it is killed at spread-out moments, many times.
+TEST_F(UserDefaultTest, AProcessKilledDuringAFlushLeavesTheOldOrTheNewFileNeverAMix) {
+    // Each version's padding is long and made of its own letter, so a mix of two cannot pass.
+    const auto padding = [](int version) {
+        return std::string(64 * 1024, static_cast<char>('a' + version % 26));
+    };
+    std::mt19937 random(20261224);
+    int killedWhileWriting = 0;
+    int lastVersion = -1;
+    constexpr int kKills = 60;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE(kill);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            store()->reload();
+            int version = store()->getIntegerForKey("version", 0);
+            bool told = false;
+            for (;;) {
+                ++version;
+                store()->setIntegerForKey("version", version);
+                store()->setStringForKey("padding", padding(version));
+                store()->flush();
+                if (!told) {
+                    // The first flush is done: from now on a kill may land anywhere.
+                    told = ::write(ready[1], "r", 1) == 1;
+                }
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        // A spread of moments across several flushes; the timing only varies where it lands.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const std::vector<std::string> names = scratch.list("data");
+        killedWhileWriting += names.size() > 1 ? 1 : 0;
+        const nlohmann::json saved = nlohmann::json::parse(readBytes(settingsPath()), nullptr,
+                                                           /*allow_exceptions=*/false);
+        ASSERT_TRUE(saved.is_object()) << readBytes(settingsPath()).substr(0, 200);
+        ASSERT_TRUE(saved.contains("version") && saved["version"].is_number_integer());
+        const int version = saved["version"].get<int>();
+        EXPECT_EQ(saved.value("padding", std::string()), padding(version));
+        // Versions only ever go forward.
+        EXPECT_GE(version, lastVersion);
+        lastVersion = version;
+
+        // The next start reads the last whole version and clears what the kill left.
+        store()->reload();
+        EXPECT_EQ(store()->getIntegerForKey("version"), version);
+        EXPECT_EQ(scratch.list("data"), std::vector<std::string>{"settings.json"});
+    }
+    std::printf("killed %d times, %d of them with a write under way\n", kKills, killedWhileWriting);
 }
 
 TEST_F(UserDefaultTest, SecondDamagedFileInTheSameSecondGetsANameOfItsOwn) {
