@@ -48,9 +48,13 @@ FontFace* FontCache::getFont(const std::string& fontFile, int pixelSize) {
     }
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(fontFile);
+    // Labels ask for one file at several sizes: an unusable file is reported once, not per size.
+    const bool firstReport = unusableFiles.insert(fontFile).second;
     if (path.empty()) {
-        logPrint(LogPriority::Warn, kEngineLogTag, "FontCache: cannot find \"%s\"",
-                 fontFile.c_str());
+        if (firstReport) {
+            logPrint(LogPriority::Warn, kEngineLogTag, "FontCache: cannot find \"%s\"",
+                     fontFile.c_str());
+        }
         return nullptr;
     }
     std::vector<std::uint8_t> bytes = files->getDataFromFile(path);
@@ -58,8 +62,12 @@ FontFace* FontCache::getFont(const std::string& fontFile, int pixelSize) {
         slot = backend->open(std::move(bytes), pixelSize);
     }
     if (!slot) {
-        logPrint(LogPriority::Warn, kEngineLogTag, "FontCache: \"%s\" is not a font",
-                 fontFile.c_str());
+        if (firstReport) {
+            logPrint(LogPriority::Warn, kEngineLogTag, "FontCache: \"%s\" is not a font",
+                     fontFile.c_str());
+        }
+    } else {
+        unusableFiles.erase(fontFile);
     }
     return slot.get();
 }

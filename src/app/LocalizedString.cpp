@@ -58,11 +58,17 @@ std::string readLanguageFile(const char* name) {
 void loadTable() {
     const auto* app = engine::Application::getInstance();
     const auto language = app ? app->getCurrentLanguage() : engine::LanguageType::ENGLISH;
-    std::string text = readLanguageFile(fileForLanguage(language));
+    const char* name = fileForLanguage(language);
+    std::string text = readLanguageFile(name);
     if (text.empty()) {
-        text = readLanguageFile("Localized_en");
+        name = "Localized_en";
+        text = readLanguageFile(name);
     }
     parseLocalizedStrings(text, table());
+    if (table().empty() && !text.empty() && reportedFiles().insert(name).second) {
+        engine::logPrint(engine::LogPriority::Warn, game::kLogTag,
+                         "LocalizedString: language file \"%s\" holds no entries", name);
+    }
 }
 
 const std::string* lookup(const std::string& key) {

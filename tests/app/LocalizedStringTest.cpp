@@ -130,7 +130,7 @@ TEST_F(LocalizedStringTest, EmptyLanguageFileFallsBackToEnglish) {
 
 // Raw keys on every label with no word why: the file that is missing or empty is named, once,
 // however many lookups find the table empty.
-TEST_F(LocalizedStringTest, MissingOrEmptyLanguageFileIsNamedInOneLogLine) {
+TEST_F(LocalizedStringTest, MissingEmptyOrUselessLanguageFileIsNamedInOneLogLine) {
     struct Case {
         const char* name;
         bool english;     // the English file is there
@@ -142,6 +142,7 @@ TEST_F(LocalizedStringTest, MissingOrEmptyLanguageFileIsNamedInOneLogLine) {
         {"jp missing, English there", true, nullptr, 1, 0},
         {"jp empty, English there", true, "", 1, 0},
         {"jp missing, English missing", false, nullptr, 1, 1},
+        {"jp without entries", false, "// only a comment\n\xff\xfe\n", 1, 0},
         {"jp there", false, "\"hello\" = \"Konnichiwa\";\n", 0, 0},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,7 @@ private:
     ~FontCache();
 
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> fonts; // null: unusable
+    std::set<std::string> unusableFiles; // files already reported missing or not a font
 };
 
 } // namespace engine
