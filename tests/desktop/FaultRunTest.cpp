@@ -1,5 +1,6 @@
-// The real program installed beside a copy of its data files, one of them missing or damaged at a
-// time: it still starts and the bot plays a whole game, and one log line names the file.
+// The real program installed beside a copy of its data files, with one of its parts failing at a
+// time (a data file missing or damaged, a Java side that throws): it still starts, the bot plays
+// a whole game, and the log says what failed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,7 +32,7 @@ int countLines(const std::string& text, const std::string& part) {
 }
 
 // <dir>/bin/klondike finds its data files in <dir>/share/klondike/resources, as installed.
-class DataFileFaultRunTest : public testing::Test {
+class FaultRunTest : public testing::Test {
 protected:
     void SetUp() override {
         const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -57,12 +58,12 @@ protected:
         std::string err;
     };
 
-    Run play(const std::string& store) {
+    Run play(const std::string& store, const std::string& javaJar = KLONDIKE_JAVA_JAR) {
         // Without KLONDIKE_RESOURCE_DIR, which would put the build's own files first.
         const std::string command = "cd '" + dir.string() +
                                     "' && unset KLONDIKE_RESOURCE_DIR && SDL_AUDIODRIVER=dummy "
                                     "KLONDIKE_JAVA_JAR='" +
-                                    KLONDIKE_JAVA_JAR + "' timeout -s KILL 120 bin/klondike " +
+                                    javaJar + "' timeout -s KILL 120 bin/klondike " +
                                     "--headless --autoplay --seed 3 --data-dir " + store +
                                     " 2>stderr.txt";
         Run result;
@@ -90,7 +91,7 @@ protected:
     fs::path resources;
 };
 
-TEST_F(DataFileFaultRunTest, AMissingOrDamagedDataFileIsNamedOnceAndTheGamePlaysOn) {
+TEST_F(FaultRunTest, AMissingOrDamagedDataFileIsNamedOnceAndTheGamePlaysOn) {
     const std::regex finished(R"(autoplay: (won|stuck) moves=\d+ time=\d+\.\d)");
     const char* const files[] = {
         "cards-compressor.plist",         // the card atlas
@@ -120,6 +121,16 @@ TEST_F(DataFileFaultRunTest, AMissingOrDamagedDataFileIsNamedOnceAndTheGamePlays
         }
         std::ofstream(path, std::ios::binary) << good;
     }
+}
+
+TEST_F(FaultRunTest, AJavaSideThatThrowsFromEveryMethodLeavesTheGamePlaying) {
+    const Run r = play("store", THROWING_JAVA_JAR);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(r.lastLine, std::regex(R"(autoplay: won moves=\d+ time=\d+\.\d)")))
+        << r.lastLine << "\n"
+        << r.err;
+    // The Java side was reached, and what it threw was reported and cleared.
+    EXPECT_GT(countLines(r.err, "throwing Java side"), 0) << r.err;
 }
 
 } // namespace
