@@ -10,6 +10,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/storage/UserDefault.h"
+#include "firebase/desktop.h"
 #include "firebase/testing.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestNames.h"
@@ -188,6 +189,51 @@ TEST_F(AppMainTest, AFirebaseThatNeverAnswersStillLaunchesTheTable) {
     EXPECT_GT(table->getPlayTime(), 11.0f);
     EXPECT_EQ(firebase::testing::heldCount(Step::AdMobInitialize), 1);
 }
+
+// Every ad step that fails or never answers: the first table still comes, plays, and no ad ever
+// covers it.
+struct FirebaseFaultCase {
+    const char* name;
+    firebase::testing::Step step;
+    bool hold; // never answers; else fails
+};
+
+class AppMainFirebaseFaultTest : public AppMainTest,
+                                 public testing::WithParamInterface<FirebaseFaultCase> {};
+
+TEST_P(AppMainFirebaseFaultTest, TheTableComesAndPlaysAndNoAdCoversIt) {
+    const FirebaseFaultCase& c = GetParam();
+    firebase::testing::configure(c.step, c.hold ? firebase::testing::Plan::hold()
+                                                : firebase::testing::Plan::fail());
+    GameScene* table = launchTable();
+    ASSERT_NE(table, nullptr);
+    stepFor(2);
+    const engine::Vec2 stock = table->getDeck().back()->getPosition();
+    touchBegin(stock);
+    step();
+    touchEnd(stock);
+    stepFor(1);
+    EXPECT_TRUE(table->isAtRest());
+    EXPECT_GT(table->getHistoryCount(), 0);
+    // Long past the stand-in's own delays: nothing shows up late over the table either.
+    stepFor(20);
+    EXPECT_FALSE(firebase::desktop::isAdCoveringScreen());
+    EXPECT_EQ(GameScene::running(), table);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AppMainFirebaseFaultTest,
+    testing::Values(FirebaseFaultCase{"AdMobInitializeFails",
+                                      firebase::testing::Step::AdMobInitialize, false},
+                    FirebaseFaultCase{"AdMobInitializeNeverAnswers",
+                                      firebase::testing::Step::AdMobInitialize, true},
+                    FirebaseFaultCase{"InterstitialInitializeFails",
+                                      firebase::testing::Step::InterstitialInitialize, false},
+                    FirebaseFaultCase{"InterstitialInitializeNeverAnswers",
+                                      firebase::testing::Step::InterstitialInitialize, true},
+                    FirebaseFaultCase{"LoadAdFails", firebase::testing::Step::LoadAd, false},
+                    FirebaseFaultCase{"LoadAdNeverAnswers", firebase::testing::Step::LoadAd, true}),
+    [](const testing::TestParamInfo<FirebaseFaultCase>& info) { return info.param.name; });
 
 TEST_F(AppMainTest, GoingToTheBackgroundBeforeTheFirstSceneSavesNothingAndStopsTheFrames) {
     freshSurface(720, 1280);
