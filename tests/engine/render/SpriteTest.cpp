@@ -253,10 +253,11 @@ TEST_F(SpriteMissingPictureTest, MissingFileDamagedFileAndUnknownFrameGivePictur
         EXPECT_TRUE(colorNear(at(frame, 100, 100), kBlack)) << c.what;
     }
 
-    // A card whose frame is unknown keeps its size and shows nothing.
+    // A card whose frame is unknown keeps its size and shows nothing. (A name already reported
+    // missing is not logged again, so this is another one.)
     Sprite* card = solidSprite(20, 30, kWhite);
     log.clear();
-    card->setSpriteFrame("nothing.png");
+    card->setSpriteFrame("no card.png");
     EXPECT_FALSE(card->hasPicture());
     EXPECT_EQ(card->getContentSize(), Size(20, 30));
     EXPECT_EQ(log.size(), 1u);
