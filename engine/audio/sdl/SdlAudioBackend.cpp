@@ -137,7 +137,13 @@ Mix_Chunk* SdlAudioBackend::loadChunk(const std::string& file, const std::string
         return it->second;
     }
     // A file that cannot be decoded is remembered as such, so it is reported once.
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // The file is opened and closed here: SDL_mixer, left to close it, leaks the SDL_RWops of a
+    // file it cannot decode.
+    Mix_Chunk* chunk = nullptr;
+    if (SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb")) {
+        chunk = Mix_LoadWAV_RW(source, 0);
+        SDL_RWclose(source);
+    }
     if (!chunk) {
         logPrint(LogPriority::Warn, kEngineLogTag, "SdlAudioBackend: cannot decode \"%s\": %s",
                  file.c_str(), Mix_GetError());
