@@ -357,14 +357,19 @@ void DesktopHost::runFrame() {
     }
     presentIfDrawn();
     ++frames;
-    if (!firstFrameShown && director->getDrawnFrames() > 0) {
-        // On the monotonic clock, so that a measurement can set it against when it started us.
+    // The sound device opens once the first frame is shown; a headless run that draws no frame
+    // opens it after its first frame all the same.
+    const bool drawn = director->getDrawnFrames() > 0;
+    if (!firstFrameShown && (drawn || !window)) {
         firstFrameShown = true;
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        engine::logPrint(engine::LogPriority::Debug, kLogTag,
-                         "DesktopHost: first frame shown at %.6f s", seconds);
+        if (drawn) {
+            // On the monotonic clock, so that a measurement can set it against when it started us.
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            engine::logPrint(engine::LogPriority::Debug, kLogTag,
+                             "DesktopHost: first frame shown at %.6f s", seconds);
+        }
         startAudio();
     }
 }

@@ -81,6 +81,9 @@ std::string write(const std::vector<ScriptCommand>& commands) {
         case ScriptCommand::Kind::Quit:
             text += "quit";
             break;
+        case ScriptCommand::Kind::Hint:
+            text += "hint";
+            break;
         }
         text += " \n";
     }
