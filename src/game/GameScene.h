@@ -173,8 +173,15 @@ public:
     void savePlaytime();
     void startNewGame();
     void saveScore();
+    // The board of the finished game's figures; `fade` lets its rows fade in.
     void setupResultBoard(bool fade);
+    // Menu button 4: the statistics popup of the next game's mode.
+    void showStatisticsWindow();
+    // Settings row "s_reset": asks before resetting the next game's mode's statistics.
     void showAskScoreResetWindow();
+    // The "yes" of that question: the next game's mode's statistics back to none won; "alltime"
+    // and the other mode stay.
+    void resetScore();
 
     // Menu bar (GameSceneMenu.cpp)
     void createManu();
@@ -184,10 +191,10 @@ public:
     void closeMenuDisplay();
     // Button 1: slides the panel of the four other buttons open or closed.
     void toggleMenuPanel();
-    // The popups of buttons 2..5: new game, themes, statistics, settings.
+    // The popups of buttons 2, 3 and 5: new game, themes, settings (the statistics popup of
+    // button 4 is with the statistics).
     void showNewGameWindow();
     void showThemeWindow();
-    void showStatisticsWindow();
     void showSettingsWindow();
     // The theme popup's radio items: the tapped item's tag is the picture's number.
     void changeBackground(engine::Ref* item);

@@ -110,10 +110,12 @@ void GameScene::saveScore() {
 // win ends with the cards flown off and no board.
 void GameScene::setupResultBoard(bool /*fade*/) {}
 
+// Entry point of the statistics popup, which comes with the popup list window's rows.
+void GameScene::showStatisticsWindow() {}
+
 // Entry point of the confirmation popup that resets the statistics of the next game's mode.
 void GameScene::showAskScoreResetWindow() {
     closeMenuDisplay();
 }
 
-// Entry point of the statistics popup of menu button 4.
-void GameScene::showStatisticsWindow() {}
+void GameScene::resetScore() {}
