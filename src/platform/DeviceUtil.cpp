@@ -1,5 +1,7 @@
 #include "platform/DeviceUtil.h"
 
+#include "app/GameLog.h"
+#include "engine/base/Log.h"
 #include "platform/JNIUtil.h"
 
 std::array<float, 4> DeviceUtil::getSafeArea() {
@@ -28,4 +30,7 @@ void DeviceUtil::prepareImpactFeedback(ImpactFeedbackStyle) {}
 
 void DeviceUtil::runImpactFeedback(ImpactFeedbackStyle) {}
 
-void DeviceUtil::showStoreReviewController() {}
+void DeviceUtil::showStoreReviewController() {
+    // No store to ask here; the line shows when the score code asked.
+    engine::logPrint(engine::LogPriority::Debug, game::kLogTag, "DeviceUtil: store review asked");
+}

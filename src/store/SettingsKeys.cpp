@@ -24,8 +24,8 @@ const char* plain(const char* name) {
     return name;
 }
 
-int readInt(const SettingKey<int>& key, const std::string& name) {
-    const int value = store().getIntegerForKey(name, key.defaultValue);
+int readInt(const SettingKey<int>& key, const std::string& name, int fallback) {
+    const int value = store().getIntegerForKey(name, fallback);
     if (!key.nonNegative) {
         return value;
     }
@@ -38,8 +38,8 @@ int readInt(const SettingKey<int>& key, const std::string& name) {
     return value < 0 || wide < 0.0f ? 0 : value;
 }
 
-float readFloat(const SettingKey<float>& key, const std::string& name) {
-    const float value = store().getFloatForKey(name, key.defaultValue);
+float readFloat(const SettingKey<float>& key, const std::string& name, float fallback) {
+    const float value = store().getFloatForKey(name, fallback);
     // Written so that a NaN kept in memory reads as 0 too.
     return key.nonNegative && !(value >= 0.0f) ? 0.0f : value;
 }
@@ -59,19 +59,25 @@ bool read(const SettingKey<bool>& key) {
     return store().getBoolForKey(plain(key.name), key.defaultValue);
 }
 int read(const SettingKey<int>& key) {
-    return readInt(key, plain(key.name));
+    return readInt(key, plain(key.name), key.defaultValue);
 }
 float read(const SettingKey<float>& key) {
-    return readFloat(key, plain(key.name));
+    return readFloat(key, plain(key.name), key.defaultValue);
 }
 std::string read(const SettingKey<const char*>& key) {
     return store().getStringForKey(plain(key.name), key.defaultValue);
 }
 int read(const SettingKey<int>& key, bool draw3) {
-    return readInt(key, forMode(key.name, draw3));
+    return readInt(key, forMode(key.name, draw3), key.defaultValue);
 }
 float read(const SettingKey<float>& key, bool draw3) {
-    return readFloat(key, forMode(key.name, draw3));
+    return readFloat(key, forMode(key.name, draw3), key.defaultValue);
+}
+int read(const SettingKey<int>& key, bool draw3, int fallback) {
+    return readInt(key, forMode(key.name, draw3), fallback);
+}
+float read(const SettingKey<float>& key, bool draw3, float fallback) {
+    return readFloat(key, forMode(key.name, draw3), fallback);
 }
 
 void write(const SettingKey<bool>& key, bool value) {

@@ -73,6 +73,10 @@ float read(const SettingKey<float>& key);
 std::string read(const SettingKey<const char*>& key);
 int read(const SettingKey<int>& key, bool draw3);
 float read(const SettingKey<float>& key, bool draw3);
+// The same with the caller's default in place of the key's, for the few readers that assume
+// another one while the key is absent (the result board reads an absent best time as 0).
+int read(const SettingKey<int>& key, bool draw3, int fallback);
+float read(const SettingKey<float>& key, bool draw3, float fallback);
 
 // Sets a value without flushing; see above.
 void write(const SettingKey<bool>& key, bool value);

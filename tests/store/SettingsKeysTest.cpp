@@ -87,4 +87,22 @@ TEST(SettingsKeysTest, StatisticsReadFromAnEditedFileAreNeverNegative) {
     EXPECT_EQ(SK::read(SK::alltime), 0.0f);
 }
 
+// The result board reads an absent best time and move count as 0, not as the sentinels; a stored
+// value wins over either default, and an edited one is still never negative.
+TEST(SettingsKeysTest, ModeKeyReadsWithTheCallersDefault) {
+    ScratchStore scratch;
+    namespace SK = SettingsKeys;
+    EXPECT_EQ(SK::read(SK::besttime, false, 0.0f), 0.0f);
+    EXPECT_EQ(SK::read(SK::bestmove, false, 0), 0);
+    SK::write(SK::besttime, false, 100.5f);
+    SK::write(SK::bestmove, false, 80);
+    SK::write(SK::bestmove, true, -4);
+    EXPECT_EQ(SK::read(SK::besttime, false, 0.0f), 100.5f);
+    EXPECT_EQ(SK::read(SK::bestmove, false, 0), 80);
+    EXPECT_EQ(SK::read(SK::bestmove, true, 7), 0);
+    EXPECT_EQ(SK::read(SK::besttime, true, 0.0f), 0.0f);
+    // The key's own default is unchanged for every other reader.
+    EXPECT_EQ(SK::read(SK::besttime, true), 5999.0f);
+}
+
 } // namespace
