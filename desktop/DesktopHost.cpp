@@ -247,6 +247,8 @@ bool DesktopHost::openWindow() {
         }
         return false;
     }
+    dressWindow(window);
+    pointerShape = std::make_unique<PointerShape>();
     const engine::Size output = renderer->getOutputSize();
     surfaceWidth = static_cast<int>(output.width);
     surfaceHeight = static_cast<int>(output.height);
@@ -506,6 +508,7 @@ void DesktopHost::finish() {
     engine::AutoreleasePool::getInstance().clear();
     engine::AudioEngine::end();
     renderer.reset();
+    pointerShape.reset();
     if (window) {
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -584,12 +587,22 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            const float x = toPixelsX(static_cast<float>(event.button.x));
+            const float y = toPixelsY(static_cast<float>(event.button.y));
+            // The first click of a double-click on a card made the move; its release is
+            // dropped with it, as mouseDown stays false.
+            if (isRepeatClickOnCard(event.button.clicks, scenePointAt(x, y))) {
+                break;
+            }
             mouseDown = true;
-            sendTouch(kBegin, kMouseTouchId, toPixelsX(static_cast<float>(event.button.x)),
-                      toPixelsY(static_cast<float>(event.button.y)));
+            sendTouch(kBegin, kMouseTouchId, x, y);
         }
         break;
     case SDL_MOUSEMOTION:
+        if (pointerShape && event.motion.which != SDL_TOUCH_MOUSEID) {
+            pointerShape->update(scenePointAt(toPixelsX(static_cast<float>(event.motion.x)),
+                                              toPixelsY(static_cast<float>(event.motion.y))));
+        }
         if (mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
             sendTouch(kMove, kMouseTouchId, toPixelsX(static_cast<float>(event.motion.x)),
                       toPixelsY(static_cast<float>(event.motion.y)));

@@ -5,6 +5,7 @@
 #include "desktop/Options.h"
 #include "desktop/ScriptHost.h"
 #include "desktop/ScriptRunner.h"
+#include "desktop/WindowHabits.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -150,6 +151,8 @@ private:
     bool minimised = false;
     bool quitRequested = false;
     bool mouseDown = false;
+    // The hand over what can be touched; made with the window, freed before it goes.
+    std::unique_ptr<PointerShape> pointerShape;
     bool forceRedraw = false;
     std::uint64_t presentedFrames = 0;
     std::uint64_t frames = 0;

@@ -138,8 +138,8 @@ TEST_F(MyGamesWindowTest, AGameRowAsksJavaToOpenItAndTheHeadingDoesNothing) {
     tapRow(window, 0);
     EXPECT_EQ(lastJavaCall(), "accessSolitaire");
     TableViewCell* headingCell = window->getTableView()->cellAtIndex(0);
-    engine::Node* bar = headingCell ? headingCell->getChildByName(TableWindow::kHighlightName)
-                                    : nullptr;
+    engine::Node* bar =
+        headingCell ? headingCell->getChildByName(TableWindow::kHighlightName) : nullptr;
     EXPECT_TRUE(bar == nullptr || !bar->isVisible());
 
     tapRow(window, 1);

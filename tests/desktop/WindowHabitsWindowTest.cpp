@@ -1,0 +1,299 @@
+// What a desktop player expects of the window, tried in a real window with SDL mouse events:
+// a double-click on a card is one move, fast clicks on the stock each draw, the window carries
+// the icon and a minimum size and is an ordinary top-level window, and the pointer is a hand
+// over what can be touched.
+#include "../store/ScratchStore.h"
+#include "app/AppMain.h"
+#include "desktop/DesktopHost.h"
+#include "desktop/WindowHabits.h"
+#include "engine/app/Director.h"
+#include "engine/app/GLView.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Scene.h"
+#include "game/GameScene.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::Vec2;
+
+constexpr int kWidth = 810;
+constexpr int kHeight = 1440;
+// A deal with a tableau move on it from the start, where the second click of a double-click on
+// that card, were it let through, would make a second move.
+constexpr unsigned kSeed = 5;
+
+Vec2 centreOf(const engine::Node& node) {
+    const engine::Rect box = node.getBoundingBox();
+    return node.getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+}
+
+// A face-up top card of the tableau that goes to another tableau pile and not home.
+CardSprite* cardWithATableauMove(GameScene& table) {
+    for (const CardList& pile : table.getLines()) {
+        if (pile.empty() || pile.back()->getSide()) {
+            continue;
+        }
+        CardSprite* card = pile.back().get();
+        const int target = table.autoTarget(card, 1);
+        if (target >= 0 && target <= 6 && target != card->getLine()) {
+            return card;
+        }
+    }
+    return nullptr;
+}
+
+// The output of a command, or an empty text.
+std::string commandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 512> chunk{};
+        while (std::fgets(chunk.data(), chunk.size(), pipe)) {
+            text += chunk.data();
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
+class WindowHabitsTest : public testing::Test {
+protected:
+    using Step = std::function<bool(GameScene&)>;
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            if (std::getenv("KLONDIKE_REQUIRE_WINDOW")) {
+                FAIL() << "no display for the window";
+            }
+            GTEST_SKIP() << "no X display: these tests run under xvfb-run as the CTest test "
+                            "desktop_window_habits_test_window";
+        }
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    // Plays `plan` on deal kSeed in a window, one step a frame boundary, then closes it.
+    void play(std::deque<Step> plan) {
+        desktop::Options options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.dataDirectory = scratch.path();
+        options.seed = kSeed;
+        options.realTime = false;
+        GameScene::setDealSeed(kSeed);
+        AppMain app;
+        desktop::DesktopHost runningHost(options, {});
+        host = &runningHost;
+        int frames = 0;
+        bool closed = false;
+        runningHost.setFrameHook([&] {
+            GameScene* table = GameScene::running();
+            if (closed || !table || !runningHost.getWindow()) {
+                return;
+            }
+            if (++frames > 60 * 30) {
+                ADD_FAILURE() << "the plan did not finish in time";
+                plan.clear();
+            }
+            if (!plan.empty()) {
+                if (plan.front()(*table)) {
+                    plan.pop_front();
+                }
+                if (HasFatalFailure()) {
+                    plan.clear();
+                }
+                return;
+            }
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.windowID = SDL_GetWindowID(runningHost.getWindow());
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&event);
+            closed = true;
+        });
+        EXPECT_EQ(runningHost.run(app), 0);
+        EXPECT_TRUE(closed) << "the run ended before its plan did";
+        host = nullptr;
+        GameScene::setDealSeed(std::nullopt);
+    }
+
+    // A scene point in the window's coordinates.
+    void pointAt(Vec2 world) {
+        const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        const Vec2 origin = view->getViewPortRect().origin;
+        const float px = world.x * view->getScaleX() + origin.x;
+        const float py = view->getFrameSize().height - (world.y * view->getScaleY() + origin.y);
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(host->getWindow(), &w, &h);
+        pointerX = static_cast<int>(std::lround(px * static_cast<float>(w) / view->getFrameSize().width));
+        pointerY = static_cast<int>(std::lround(py * static_cast<float>(h) / view->getFrameSize().height));
+    }
+
+    void pushButton(bool down, int clicks) {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(host->getWindow());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = static_cast<Uint8>(clicks);
+        event.button.x = pointerX;
+        event.button.y = pointerY;
+        SDL_PushEvent(&event);
+    }
+    void pushMotion() {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(host->getWindow());
+        event.motion.x = pointerX;
+        event.motion.y = pointerY;
+        SDL_PushEvent(&event);
+    }
+
+    // The clicks of a multiple click at the aimed point, as SDL numbers them: each a press and a
+    // release in the next frame, the next click `gap` frames later (a person's double-click is
+    // about a tenth of a second).
+    Step clicks(std::function<Vec2(GameScene&)> aim, int count, int gap) {
+        auto frame = std::make_shared<int>(0);
+        return [this, aim = std::move(aim), count, gap, frame](GameScene& table) {
+            const int click = *frame / (gap + 1) + 1;
+            const int within = *frame % (gap + 1);
+            ++*frame;
+            if (within == 0) {
+                pointAt(aim(table));
+                pushButton(true, click);
+            } else if (within == 1) {
+                pushButton(false, click);
+                return click >= count;
+            }
+            return false;
+        };
+    }
+    static Step untilRest() {
+        return [](GameScene& table) { return table.isAtRest(); };
+    }
+    static Step then(std::function<void(GameScene&)> action) {
+        return [action = std::move(action)](GameScene& table) {
+            action(table);
+            return true;
+        };
+    }
+
+    store_testing::ScratchStore scratch;
+    desktop::DesktopHost* host = nullptr; // the running host; null outside `play`
+    int pointerX = 0;
+    int pointerY = 0;
+};
+
+TEST_F(WindowHabitsTest, ADoubleClickOnACardMovesItOnceAndOneUndoTakesItBack) {
+    CardSprite* card = nullptr;
+    int from = -1;
+    int to = -1;
+    int moves = 0;
+    play({untilRest(), then([&](GameScene& table) {
+              card = cardWithATableauMove(table);
+              ASSERT_NE(card, nullptr) << "deal " << kSeed << " has no tableau move";
+              from = card->getLine();
+              to = table.autoTarget(card, 1);
+              moves = table.getHistoryCount();
+          }),
+          clicks([&](GameScene&) { return centreOf(*card); }, 2, 6), untilRest(),
+          then([&](GameScene& table) {
+              EXPECT_EQ(table.getHistoryCount(), moves + 1);
+              EXPECT_EQ(card->getLine(), to);
+              table.undo();
+          }),
+          untilRest(), then([&](GameScene& table) {
+              EXPECT_EQ(table.getHistoryCount(), moves);
+              EXPECT_EQ(card->getLine(), from);
+          })});
+}
+
+TEST_F(WindowHabitsTest, FastClicksOnTheStockEachDraw) {
+    std::size_t stock = 0;
+    play({untilRest(), then([&](GameScene& table) { stock = table.getDeck().size(); }),
+          clicks([](GameScene& table) {
+              return centreOf(*table.getChildByTag(GameScene::kStockTapAreaTag));
+          }, 3, 3),
+          untilRest(), then([&](GameScene& table) {
+              // Three draws (a drawn ace may go home on its own as well).
+              EXPECT_EQ(table.getDeck().size(), stock - 3);
+          })});
+}
+
+// Read back from the X server: the icon, the minimum size, and no owner window.
+TEST_F(WindowHabitsTest, TheWindowHasTheIconAMinimumSizeAndNoOwner) {
+    play({untilRest(), then([&](GameScene&) {
+              SDL_SysWMinfo info;
+              SDL_VERSION(&info.version);
+              ASSERT_TRUE(SDL_GetWindowWMInfo(host->getWindow(), &info));
+              ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+              const std::string id = std::to_string(info.info.x11.window);
+              const std::string hints =
+                  commandOutput("xprop -id " + id + " WM_NORMAL_HINTS WM_TRANSIENT_FOR");
+              EXPECT_NE(hints.find("minimum size: 360 by 640"), std::string::npos) << hints;
+              EXPECT_NE(hints.find("WM_TRANSIENT_FOR:  not found"), std::string::npos) << hints;
+              // Width, height, then the pixels of the 256 x 256 icon.
+              const std::string icon =
+                  commandOutput("xprop -id " + id + " -notype 32c _NET_WM_ICON | head -c 200");
+              EXPECT_EQ(icon.rfind("_NET_WM_ICON = 256, 256, ", 0), 0u) << icon;
+          })});
+}
+
+TEST_F(WindowHabitsTest, ThePointerIsAHandOverWhatCanBeTouched) {
+    SDL_Cursor* hand = nullptr;
+    auto hover = [&](std::function<Vec2(GameScene&)> aim) {
+        return [this, aim](GameScene& table) {
+            pointAt(aim(table));
+            pushMotion();
+            return true;
+        };
+    };
+    play({untilRest(), hover([](GameScene& table) { return centreOf(*cardWithATableauMove(table)); }),
+          then([&](GameScene&) {
+              hand = SDL_GetCursor();
+              EXPECT_NE(hand, SDL_GetDefaultCursor());
+          }),
+          // The felt between the piles and the bar.
+          hover([](GameScene& table) {
+              return table.convertToWorldSpace(Vec2(table.getContentSize().width / 2, 300));
+          }),
+          then([&](GameScene&) { EXPECT_NE(SDL_GetCursor(), hand); }),
+          hover([](GameScene& table) {
+              return centreOf(*table.getChildByTag(GameScene::kStockTapAreaTag));
+          }),
+          then([&](GameScene&) { EXPECT_EQ(SDL_GetCursor(), hand); }),
+          // A face-down card cannot be picked up.
+          hover([](GameScene& table) {
+              const CardList& pile = table.getLines()[6];
+              const engine::Rect box = pile.front()->getBoundingBox();
+              return pile.front()->getParent()->convertToWorldSpace(
+                  Vec2(box.getMidX(), box.getMaxY() - 4));
+          }),
+          then([&](GameScene&) { EXPECT_NE(SDL_GetCursor(), hand); }),
+          // The always-shown buttons of the bar: the menu button at the left end.
+          hover([](GameScene& table) {
+              for (engine::Node* child : table.getChildren()) {
+                  if (engine::Node* menuButton = child->getChildByTag(1);
+                      menuButton && dynamic_cast<engine::Menu*>(child)) {
+                      return centreOf(*menuButton);
+                  }
+              }
+              ADD_FAILURE() << "no menu button";
+              return Vec2();
+          }),
+          then([&](GameScene&) { EXPECT_EQ(SDL_GetCursor(), hand); })});
+}
+
+} // namespace
