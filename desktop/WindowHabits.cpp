@@ -103,10 +103,10 @@ void dressWindow(SDL_Window* window) {
         engine::sdl::SdlImageCodec().decode(bytes, image);
     }
     SDL_Surface* icon =
-        image.empty() ? nullptr
-                      : SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width,
-                                                           image.height, 32, image.width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
+        image.empty()
+            ? nullptr
+            : SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                                 image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (icon == nullptr) {
         engine::logPrint(engine::LogPriority::Warn, "klondike", "WindowHabits: no icon \"%s\"",
                          kIconFile);

@@ -16,9 +16,10 @@
 #include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
-#include <array>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -53,19 +54,6 @@ CardSprite* cardWithATableauMove(GameScene& table) {
         }
     }
     return nullptr;
-}
-
-// The output of a command, or an empty text.
-std::string commandOutput(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 512> chunk{};
-        while (std::fgets(chunk.data(), chunk.size(), pipe)) {
-            text += chunk.data();
-        }
-        pclose(pipe);
-    }
-    return text;
 }
 
 class WindowHabitsTest : public testing::Test {
@@ -137,8 +125,10 @@ protected:
         int w = 0;
         int h = 0;
         SDL_GetWindowSize(host->getWindow(), &w, &h);
-        pointerX = static_cast<int>(std::lround(px * static_cast<float>(w) / view->getFrameSize().width));
-        pointerY = static_cast<int>(std::lround(py * static_cast<float>(h) / view->getFrameSize().height));
+        pointerX =
+            static_cast<int>(std::lround(px * static_cast<float>(w) / view->getFrameSize().width));
+        pointerY =
+            static_cast<int>(std::lround(py * static_cast<float>(h) / view->getFrameSize().height));
     }
 
     void pushButton(bool down, int clicks) {
@@ -223,9 +213,11 @@ TEST_F(WindowHabitsTest, ADoubleClickOnACardMovesItOnceAndOneUndoTakesItBack) {
 TEST_F(WindowHabitsTest, FastClicksOnTheStockEachDraw) {
     std::size_t stock = 0;
     play({untilRest(), then([&](GameScene& table) { stock = table.getDeck().size(); }),
-          clicks([](GameScene& table) {
-              return centreOf(*table.getChildByTag(GameScene::kStockTapAreaTag));
-          }, 3, 3),
+          clicks(
+              [](GameScene& table) {
+                  return centreOf(*table.getChildByTag(GameScene::kStockTapAreaTag));
+              },
+              3, 3),
           untilRest(), then([&](GameScene& table) {
               // Three draws (a drawn ace may go home on its own as well).
               EXPECT_EQ(table.getDeck().size(), stock - 3);
@@ -239,15 +231,36 @@ TEST_F(WindowHabitsTest, TheWindowHasTheIconAMinimumSizeAndNoOwner) {
               SDL_VERSION(&info.version);
               ASSERT_TRUE(SDL_GetWindowWMInfo(host->getWindow(), &info));
               ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
-              const std::string id = std::to_string(info.info.x11.window);
-              const std::string hints =
-                  commandOutput("xprop -id " + id + " WM_NORMAL_HINTS WM_TRANSIENT_FOR");
-              EXPECT_NE(hints.find("minimum size: 360 by 640"), std::string::npos) << hints;
-              EXPECT_NE(hints.find("WM_TRANSIENT_FOR:  not found"), std::string::npos) << hints;
-              // Width, height, then the pixels of the 256 x 256 icon.
-              const std::string icon =
-                  commandOutput("xprop -id " + id + " -notype 32c _NET_WM_ICON | head -c 200");
-              EXPECT_EQ(icon.rfind("_NET_WM_ICON = 256, 256, ", 0), 0u) << icon;
+              Display* display = info.info.x11.display;
+              const Window window = info.info.x11.window;
+
+              XSizeHints hints{};
+              long supplied = 0;
+              ASSERT_NE(XGetWMNormalHints(display, window, &hints, &supplied), 0);
+              EXPECT_NE(hints.flags & PMinSize, 0);
+              EXPECT_EQ(hints.min_width, desktop::kMinimumWindowWidth);
+              EXPECT_EQ(hints.min_height, desktop::kMinimumWindowHeight);
+
+              Window owner = 0;
+              EXPECT_EQ(XGetTransientForHint(display, window, &owner), 0)
+                  << "transient for " << owner;
+
+              // Width and height, then the pixels of the 256 x 256 icon.
+              Atom type = 0;
+              int format = 0;
+              unsigned long items = 0;
+              unsigned long after = 0;
+              unsigned char* data = nullptr;
+              const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+              ASSERT_EQ(XGetWindowProperty(display, window, icon, 0, 2, False, XA_CARDINAL, &type,
+                                           &format, &items, &after, &data),
+                        Success);
+              ASSERT_EQ(items, 2u);
+              const auto* size = reinterpret_cast<const unsigned long*>(data);
+              EXPECT_EQ(size[0], 256u);
+              EXPECT_EQ(size[1], 256u);
+              EXPECT_EQ(after, 256u * 256u * 4u); // the pixels, counted in 32-bit bytes
+              XFree(data);
           })});
 }
 
@@ -260,7 +273,8 @@ TEST_F(WindowHabitsTest, ThePointerIsAHandOverWhatCanBeTouched) {
             return true;
         };
     };
-    play({untilRest(), hover([](GameScene& table) { return centreOf(*cardWithATableauMove(table)); }),
+    play({untilRest(),
+          hover([](GameScene& table) { return centreOf(*cardWithATableauMove(table)); }),
           then([&](GameScene&) {
               hand = SDL_GetCursor();
               EXPECT_NE(hand, SDL_GetDefaultCursor());
@@ -269,8 +283,7 @@ TEST_F(WindowHabitsTest, ThePointerIsAHandOverWhatCanBeTouched) {
           hover([](GameScene& table) {
               return table.convertToWorldSpace(Vec2(table.getContentSize().width / 2, 300));
           }),
-          then([&](GameScene&) { EXPECT_NE(SDL_GetCursor(), hand); }),
-          hover([](GameScene& table) {
+          then([&](GameScene&) { EXPECT_NE(SDL_GetCursor(), hand); }), hover([](GameScene& table) {
               return centreOf(*table.getChildByTag(GameScene::kStockTapAreaTag));
           }),
           then([&](GameScene&) { EXPECT_EQ(SDL_GetCursor(), hand); }),
