@@ -11,6 +11,7 @@
 #include "engine/nodes/Sprite.h"
 #include "game/GameScene.h"
 #include "store/SettingsKeys.h"
+#include "ui/MyGamesWindow.h"
 #include "ui/RadioMenu.h"
 #include "ui/TableWindow.h"
 
@@ -416,8 +417,8 @@ void GameScene::selectRowAtIndex(TableWindow* window, long row) {
         showAskScoreResetWindow();
         break;
     case 8:
-        // The other-games window (MyGamesWindow) opens here once it exists.
         closeMenuDisplay();
+        MyGamesWindow::showWindow(this, kPopupZ, kPopupTag);
         break;
     default:
         break;

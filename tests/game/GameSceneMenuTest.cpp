@@ -8,6 +8,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/storage/UserDefault.h"
+#include "ui/MyGamesWindow.h"
 #include "ui/RadioMenu.h"
 #include "ui/TableWindow.h"
 #include "ui/list/TableViewCell.h"
@@ -412,6 +413,19 @@ TEST_F(MenuTest, DeckRowsMoveTheStockAndShowOrRemoveTheDeckButton) {
     tapRow(popup, 6);
     EXPECT_EQ(table->getChildByTag(GameScene::kDeckButtonTag), nullptr);
     EXPECT_EQ(popup->getSideNode(6)->getOpacity(), 26);
+}
+
+TEST_F(MenuTest, OtherGamesRowReplacesTheSettingsWithTheOtherGamesWindow) {
+    TableWindow* settings = openThroughPanel(5);
+    ASSERT_NE(settings, nullptr);
+    tapRow(settings, 8);
+    stepFor(0.5f);
+    engine::Node* popup = table->getChildByTag(GameScene::kPopupTag);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(popup, settings);
+    auto* window = dynamic_cast<TableWindow*>(popup);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getDelegate(), MyGamesWindow::getInstance());
 }
 
 TEST_F(MenuTest, ATapOnARowWhileThePopupFadesInIsIgnored) {
