@@ -181,27 +181,12 @@ Vec2 ScrollView::minContainerOffset() const {
         return Vec2();
     }
     const Vec2 anchor = positioningAnchor(*container);
-    const float cw = container->getContentSize().width * container->getScaleX();
-    const float ch = container->getContentSize().height * container->getScaleY();
+    const Size scaled(container->getContentSize().width * container->getScaleX(),
+                      container->getContentSize().height * container->getScaleY());
     const Size view = getViewSize();
-    Vec2 offset(view.width - (1 - anchor.x) * cw, view.height - (1 - anchor.y) * ch);
-    const float totalWidth = cw + leftMargin + rightMargin;
-    const float totalHeight = ch + topMargin + bottomMargin;
-    if (totalWidth < view.width) {
-        if (containerHPos == HPos::Right) {
-            offset.x = view.width - totalWidth;
-        } else if (containerHPos == HPos::Left) {
-            offset.x = 0;
-        }
-    }
-    if (totalHeight < view.height) {
-        if (containerVPos == VPos::Bottom) {
-            offset.y = 0;
-        } else if (containerVPos == VPos::Top) {
-            offset.y = view.height - totalHeight;
-        }
-    }
-    return offset;
+    return alignedOffset(Vec2(view.width - (1 - anchor.x) * scaled.width,
+                              view.height - (1 - anchor.y) * scaled.height),
+                         scaled);
 }
 
 Vec2 ScrollView::maxContainerOffset() const {
@@ -209,12 +194,15 @@ Vec2 ScrollView::maxContainerOffset() const {
         return Vec2();
     }
     const Vec2 anchor = positioningAnchor(*container);
-    const float cw = container->getContentSize().width * container->getScaleX();
-    const float ch = container->getContentSize().height * container->getScaleY();
+    const Size scaled(container->getContentSize().width * container->getScaleX(),
+                      container->getContentSize().height * container->getScaleY());
+    return alignedOffset(Vec2(anchor.x * scaled.width, anchor.y * scaled.height), scaled);
+}
+
+Vec2 ScrollView::alignedOffset(Vec2 offset, const Size& scaled) const {
     const Size view = getViewSize();
-    Vec2 offset(anchor.x * cw, anchor.y * ch);
-    const float totalWidth = cw + leftMargin + rightMargin;
-    const float totalHeight = ch + topMargin + bottomMargin;
+    const float totalWidth = scaled.width + leftMargin + rightMargin;
+    const float totalHeight = scaled.height + topMargin + bottomMargin;
     if (totalWidth < view.width) {
         if (containerHPos == HPos::Right) {
             offset.x = view.width - totalWidth;

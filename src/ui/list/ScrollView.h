@@ -188,6 +188,10 @@ protected:
     // the view could not hear it (hidden, off stage). Otherwise they would count against the
     // claimed touches, and keep a new finger from dragging, for good.
     void forgetLiftedTouches();
+    // One end of the container's range: `offset` for a container of the scaled size `scaled`,
+    // except along an axis where the container (with its margins) is shorter than the view and
+    // stands where its alignment puts it.
+    engine::Vec2 alignedOffset(engine::Vec2 offset, const engine::Size& scaled) const;
 
     ScrollViewDelegate* delegate = nullptr; // not owned
     Direction direction = Direction::Both;
