@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     # toolchain
     cmake g++ ninja-build pkg-config
+    # the fuzz targets: clang with libFuzzer and the sanitizers' runtimes
+    clang libclang-rt-14-dev
     # engine back ends and parsers
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libpugixml-dev nlohmann-json3-dev
