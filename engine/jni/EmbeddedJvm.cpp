@@ -1,9 +1,11 @@
 #include "engine/jni/EmbeddedJvm.h"
 
+#include "JvmLibrary.h"
 #include "engine/base/Log.h"
 #include "engine/jni/JavaBridge.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -102,6 +104,16 @@ bool EmbeddedJvm::start(const std::string& classPath, const std::vector<std::str
         return false;
     }
 
+    const detail::JvmLibrary library = detail::loadJvmLibrary(detail::jvmLibraryCandidates(
+        std::getenv("KLONDIKE_LIBJVM"), std::getenv("JAVA_HOME"), KLONDIKE_LIBJVM_DEFAULT));
+    if (!library.createJavaVM) {
+        logPrint(
+            LogPriority::Warn, kEngineLogTag,
+            "EmbeddedJvm: no Java VM library (tried %s), Java calls take their neutral results",
+            library.tried.c_str());
+        return false;
+    }
+
     std::vector<std::string> texts;
     texts.push_back("-Djava.class.path=" + classPath);
     texts.insert(texts.end(), options.begin(), options.end());
@@ -122,7 +134,7 @@ bool EmbeddedJvm::start(const std::string& classPath, const std::vector<std::str
     // number formatting (records, settings) relies on the locale it had, so it is put back.
     const char* current = std::setlocale(LC_ALL, nullptr);
     const std::string locale = current ? current : "C";
-    const jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    const jint status = library.createJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
     std::setlocale(LC_ALL, locale.c_str());
     if (status != JNI_OK || !vm || !env) {
         logPrint(LogPriority::Warn, kEngineLogTag,

@@ -58,14 +58,16 @@ protected:
         std::string err;
     };
 
-    Run play(const std::string& store, const std::string& javaJar = KLONDIKE_JAVA_JAR) {
+    // `environment`: more NAME=value words for the program's environment.
+    Run play(const std::string& store, const std::string& javaJar = KLONDIKE_JAVA_JAR,
+             const std::string& environment = "") {
         // Without KLONDIKE_RESOURCE_DIR, which would put the build's own files first.
-        const std::string command = "cd '" + dir.string() +
-                                    "' && unset KLONDIKE_RESOURCE_DIR && SDL_AUDIODRIVER=dummy "
-                                    "KLONDIKE_JAVA_JAR='" +
-                                    javaJar + "' timeout -s KILL 120 bin/klondike " +
-                                    "--headless --autoplay --seed 3 --data-dir " + store +
-                                    " 2>stderr.txt";
+        const std::string command =
+            "cd '" + dir.string() +
+            "' && unset KLONDIKE_RESOURCE_DIR && SDL_AUDIODRIVER=dummy "
+            "KLONDIKE_JAVA_JAR='" +
+            javaJar + "' " + environment + " timeout -s KILL 120 bin/klondike " +
+            "--headless --autoplay --seed 3 --data-dir " + store + " 2>stderr.txt";
         Run result;
         FILE* out = ::popen(command.c_str(), "r");
         if (!out) {
@@ -131,6 +133,31 @@ TEST_F(FaultRunTest, AJavaSideThatThrowsFromEveryMethodLeavesTheGamePlaying) {
         << r.err;
     // The Java side was reached, and what it threw was reported and cleared.
     EXPECT_GT(countLines(r.err, "throwing Java side"), 0) << r.err;
+}
+
+TEST_F(FaultRunTest, WithoutAJavaVMLibraryTheGameStartsAndPlaysWithOneLogLine) {
+    // The program needs no libjvm to load: it opens one when it starts the Java side.
+    const Run needed = [&] {
+        Run result;
+        FILE* out = ::popen(("readelf -d '" + (dir / "bin/klondike").string() + "'").c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; out && (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) {
+            result.err.append(buffer, n);
+        }
+        result.exitCode = out ? WEXITSTATUS(::pclose(out)) : -1;
+        return result;
+    }();
+    ASSERT_EQ(needed.exitCode, 0) << "readelf failed";
+    EXPECT_GT(countLines(needed.err, "(NEEDED)"), 0) << needed.err;
+    EXPECT_EQ(countLines(needed.err, "libjvm"), 0) << needed.err;
+
+    const Run r = play("store", KLONDIKE_JAVA_JAR, "KLONDIKE_LIBJVM=/nonexistent/libjvm.so");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(r.lastLine, std::regex(R"(autoplay: won moves=\d+ time=\d+\.\d)")))
+        << r.lastLine << "\n"
+        << r.err;
+    EXPECT_EQ(countLines(r.err, "no Java VM library (tried /nonexistent/libjvm.so: "), 1) << r.err;
+    EXPECT_EQ(countLines(r.err, "EmbeddedJvm"), 1) << r.err;
 }
 
 } // namespace

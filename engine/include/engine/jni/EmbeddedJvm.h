@@ -12,8 +12,11 @@ namespace engine {
 // ':') and any extra VM options (for example "-Xcheck:jni"), creates the activity object (a new
 // `kActivityClass`) and hands the VM, the activity's class loader and the activity to
 // `JavaBridge`. A process can create one VM in its whole life, so a second `start` changes
-// nothing. When no VM can be started (a class path entry is missing, the VM refuses the options),
-// `start` returns false after one log line, and every bridge call takes its neutral result.
+// nothing. The VM comes from libjvm, opened here at run time: the library named by
+// $KLONDIKE_LIBJVM alone when that is set, else $JAVA_HOME/lib/server/libjvm.so, the JDK's
+// library found when the program was built, then the loader's own search. When no VM can be
+// started (no such library, a class path entry is missing, the VM refuses the options), `start`
+// returns false after one log line, and every bridge call takes its neutral result.
 class EmbeddedJvm {
 public:
     EmbeddedJvm() = delete;
