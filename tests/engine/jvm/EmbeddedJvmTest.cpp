@@ -1,4 +1,5 @@
 #include "engine/jni/EmbeddedJvm.h"
+
 #include "engine/jni/JavaBridge.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -1,4 +1,5 @@
 #include "engine/jni/JvmLibrary.h"
+
 #include "tests/support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ TEST(JvmLibraryTest, CandidatesFollowTheOverrideThenJavaHomeTheBuildAndTheLoader
     const Case cases[] = {
         // Whoever names a library means that one, even a missing one.
         {"/opt/x/libjvm.so", "/jdk", "/built/libjvm.so", {"/opt/x/libjvm.so"}},
-        {"", "/jdk", "/built/libjvm.so",
+        {"",
+         "/jdk",
+         "/built/libjvm.so",
          {"/jdk/lib/server/libjvm.so", "/built/libjvm.so", "libjvm.so"}},
         {nullptr, nullptr, "/built/libjvm.so", {"/built/libjvm.so", "libjvm.so"}},
         {nullptr, "", nullptr, {"libjvm.so"}},
