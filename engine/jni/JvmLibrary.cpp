@@ -1,8 +1,7 @@
 #include "JvmLibrary.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <dlfcn.h>
 
 namespace engine::detail {
 
@@ -54,3 +53,17 @@ JvmLibrary loadJvmLibrary(const std::vector<std::string>& candidates) {
 }
 
 } // namespace engine::detail
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer (gcc 12's runtime) follows each new block of dynamic TLS through its
+// __tls_get_addr interceptor, and guesses the block's bounds from a glibc 2.19 header whenever the
+// block starts 16 bytes into a page. An opened libjvm has dynamic TLS, one small heap block a VM
+// thread, and with a dozen threads one block soon starts there: the guess reads the heap chunk's
+// own header as bounds, and LeakSanitizer's scan at exit faults on them ("Tracer caught signal
+// 11"). Without the interceptor nothing is lost: the blocks are heap chunks that each thread's
+// DTV points to, so the scan still reaches them. A process that opens libjvm gets this default;
+// ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
