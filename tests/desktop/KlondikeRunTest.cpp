@@ -2,120 +2,41 @@
 // behind: its exit code, its messages and the frames it saved.
 #include "engine/render/Image.h"
 #include "engine/render/sdl/SdlImageCodec.h"
+#include "tests/desktop/ProgramRun.h"
 #include "tests/support/ColorMatch.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode = -1; // -1 when killed by a signal or timed out
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-int countLines(const std::string& text, const std::string& part) {
-    std::istringstream lines(text);
-    int count = 0;
-    for (std::string line; std::getline(lines, line);) {
-        count += line.find(part) != std::string::npos ? 1 : 0;
-    }
-    return count;
-}
+using desktop_testing::countLines;
+using desktop_testing::ProgramRun;
+using desktop_testing::readFile;
 
 // Each test runs the program in a scratch directory of its own, with its own settings store.
 class KlondikeRunTest : public testing::Test {
 protected:
-    void SetUp() override {
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir =
-            fs::temp_directory_path() / ("klondike_run_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) {
-            fs::remove_all(dir);
-        }
-    }
-
     // `environment` entries are set (or unset, for a null value) in the program's environment.
     // `whileRunning` is called every 20 ms with the program's pid and its messages so far.
     ProgramRun run(std::vector<std::string> args,
-                   const std::vector<std::pair<std::string, const char*>>& environment = {},
-                   const std::function<void(pid_t, const std::string&)>& whileRunning = {},
+                   const desktop_testing::Environment& environment = {},
+                   const desktop_testing::WhileRunning& whileRunning = {},
                    const std::string& program = KLONDIKE_BINARY) {
         args.insert(args.begin(), program);
-        const fs::path outPath = dir / "stdout.txt";
-        const fs::path errPath = dir / "stderr.txt";
-        // `whileRunning` must not read an earlier run's messages before the child truncates them.
-        fs::remove(outPath);
-        fs::remove(errPath);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(dir.c_str()) != 0) {
-                ::_exit(126);
-            }
-            ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            ::dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            for (const auto& [key, value] : environment) {
-                value ? ::setenv(key.c_str(), value, 1) : ::unsetenv(key.c_str());
-            }
-            std::vector<char*> argv;
-            for (std::string& arg : args) {
-                argv.push_back(arg.data());
-            }
-            argv.push_back(nullptr);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ProgramRun result;
-        int status = 0;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > giveUp) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "klondike did not end within 120 s";
-                break;
-            }
-            if (whileRunning) {
-                whileRunning(pid, readFile(errPath));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (WIFEXITED(status)) {
-            result.exitCode = WEXITSTATUS(status);
-        }
-        result.out = readFile(outPath);
-        result.err = readFile(errPath);
-        return result;
+        return desktop_testing::runProgram(dir.path(), std::move(args), environment, whileRunning);
     }
 
     void writeScript(const std::string& name, const std::string& text) {
@@ -139,7 +60,7 @@ protected:
         return colours.size();
     }
 
-    fs::path dir;
+    desktop_testing::RunDirectory dir{"run"};
 };
 
 constexpr const char* kBackgroundLine = "applicationDidEnterBackground";
@@ -387,7 +308,8 @@ TEST_F(KlondikeRunTest, ASecondProgramOnADataDirectoryInUseSaysSoAndExits) {
             [&](pid_t pid, const std::string& err) {
                 if (!tried && err.find("applicationDidFinishLaunching") != std::string::npos) {
                     tried = true;
-                    secondStatus = std::system(("cd '" + dir.string() + "' && " + second).c_str());
+                    secondStatus =
+                        std::system(("cd '" + dir.path().string() + "' && " + second).c_str());
                     ::kill(pid, SIGTERM);
                 }
             });

@@ -6,6 +6,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/GLView.h"
 #include "engine/nodes/Scene.h"
+#include "tests/desktop/WindowPlan.h"
 #include "tests/support/ScratchDirectory.h"
 #include "ui/list/TableView.h"
 
@@ -13,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <deque>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -58,20 +59,11 @@ private:
 
 class MouseWheelWindowTest : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            if (std::getenv("KLONDIKE_REQUIRE_WINDOW")) {
-                FAIL() << "no display for the window";
-            }
-            GTEST_SKIP() << "no display for a window: this test runs under xvfb-run as the "
-                            "CTest test desktop_mouse_wheel_test_window";
-        }
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
+    void SetUp() override { desktop_testing::requireWindow("desktop_mouse_wheel_test_window"); }
 
     // Runs the list in a window and calls each step once a frame until it returns true; then
     // closes the window.
-    int play(std::deque<std::function<bool()>> plan) {
+    desktop_testing::WindowRun play(std::deque<std::function<bool()>> plan) {
         desktop::Options options;
         options.width = 720;
         options.height = 1280;
@@ -80,44 +72,18 @@ protected:
         options.realTime = false;
         desktop::DesktopHost runningHost(options, {});
         host = &runningHost;
-        int frames = 0;
-        runningHost.setFrameHook([&] {
-            // The first scene shows from the frame after the launch.
-            if (closed || !app.list || !app.list->isRunning() || !runningHost.getWindow()) {
-                return;
-            }
-            if (++frames > 600) {
-                ADD_FAILURE() << "the plan did not finish within 600 frames";
-                plan.clear();
-            }
-            if (!plan.empty()) {
-                if (plan.front()()) {
-                    plan.pop_front();
-                }
-                return;
-            }
-            SDL_Event event{};
-            event.type = SDL_WINDOWEVENT;
-            event.window.windowID = SDL_GetWindowID(runningHost.getWindow());
-            event.window.event = SDL_WINDOWEVENT_CLOSE;
-            SDL_PushEvent(&event);
-            closed = true;
-        });
-        const int exitCode = runningHost.run(app);
+        // The first scene shows from the frame after the launch.
+        const desktop_testing::WindowRun run = desktop_testing::playInWindow(
+            runningHost, app, [this] { return app.list && app.list->isRunning(); }, std::move(plan),
+            600);
         host = nullptr;
-        return exitCode;
+        return run;
     }
 
     // A wheel turn with the pointer over the scene point `at` (window coordinates, which may
     // differ from surface pixels).
     void pushWheel(Vec2 at, float notches) {
-        const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-        int windowWidth = 0;
-        int windowHeight = 0;
-        SDL_GetWindowSize(host->getWindow(), &windowWidth, &windowHeight);
-        const Vec2 origin = view->getViewPortRect().origin;
-        const float pixelX = at.x * view->getScaleX() + origin.x;
-        const float pixelY = view->getFrameSize().height - (at.y * view->getScaleY() + origin.y);
+        const Vec2 pointer = desktop_testing::toWindow(host->getWindow(), at);
         SDL_Event event{};
         event.type = SDL_MOUSEWHEEL;
         event.wheel.windowID = SDL_GetWindowID(host->getWindow());
@@ -125,22 +91,19 @@ protected:
         event.wheel.y = static_cast<Sint32>(notches);
         event.wheel.preciseY = notches;
         event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        event.wheel.mouseX =
-            static_cast<Sint32>(std::lround(pixelX * windowWidth / view->getFrameSize().width));
-        event.wheel.mouseY =
-            static_cast<Sint32>(std::lround(pixelY * windowHeight / view->getFrameSize().height));
+        event.wheel.mouseX = static_cast<Sint32>(std::lround(pointer.x));
+        event.wheel.mouseY = static_cast<Sint32>(std::lround(pointer.y));
         SDL_PushEvent(&event);
     }
 
     test_support::ScratchDirectory scratch;
     ListApp app;
-    desktop::DesktopHost* host = nullptr;
-    bool closed = false;
+    desktop::DesktopHost* host = nullptr; // the running host; null outside `play`
 };
 
 TEST_F(MouseWheelWindowTest, TheWheelScrollsTheListUnderThePointerAndStopsAtItsEnd) {
     float top = 0;
-    const int exitCode = play({
+    const desktop_testing::WindowRun run = play({
         [&] {
             top = app.list->getContentOffset().y;
             EXPECT_EQ(top, app.list->minContainerOffset().y);
@@ -164,8 +127,8 @@ TEST_F(MouseWheelWindowTest, TheWheelScrollsTheListUnderThePointerAndStopsAtItsE
             return true;
         },
     });
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(closed);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.closed);
 }
 
 } // namespace

@@ -2,9 +2,7 @@
 // motion events pushed into SDL's queue at a frame boundary, which the host polls and turns into
 // touches exactly as it does a person's mouse. Cards are aimed at from where the table shows
 // them, through the view's scale and the window's size.
-#include "../store/ScratchStore.h"
 #include "RestingTable.h"
-#include "app/AppMain.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopHost.h"
 #include "engine/app/Director.h"
@@ -15,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlImageCodec.h"
 #include "game/GameScene.h"
+#include "tests/desktop/WindowPlan.h"
 #include "tests/support/LogCapture.h"
 
 #include <SDL.h>
@@ -32,12 +31,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using desktop::AutoPlayer;
+using desktop_testing::centreOf;
 using engine::Vec2;
 
 // 900 x 1600 scene units shown at 0.9 pixels a unit, so units, pixels and window coordinates
@@ -49,19 +51,6 @@ constexpr unsigned kSeed = 4;
 // A deal the bot wins.
 constexpr unsigned kWinningSeed = 3;
 
-// A scene point in surface pixels from the top-left corner, as the view maps them.
-Vec2 toPixels(Vec2 world) {
-    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    const Vec2 origin = view->getViewPortRect().origin;
-    return {world.x * view->getScaleX() + origin.x,
-            view->getFrameSize().height - (world.y * view->getScaleY() + origin.y)};
-}
-
-Vec2 centreOf(const engine::Node& node) {
-    const engine::Rect box = node.getBoundingBox();
-    return node.getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-}
-
 // How much darker the table is `units` below the middle of `card`'s lower edge than 16 units
 // below, in the frame `shot` (green over green: 1 for no shadow, less in one). Lifted cards cast
 // their shadow farther than resting ones, and 16 units is beyond either.
@@ -69,7 +58,8 @@ float shadeBelow(const engine::Image& shot, const CardSprite& card, float units)
     const engine::Rect box = card.getBoundingBox();
     const engine::Node& parent = *card.getParent();
     auto green = [&](float below) {
-        const Vec2 p = toPixels(parent.convertToWorldSpace({box.getMidX(), box.getMinY() - below}));
+        const Vec2 p = desktop_testing::toSurfacePixels(
+            parent.convertToWorldSpace({box.getMidX(), box.getMinY() - below}));
         return static_cast<float>(
             shot.pixelAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))).g);
     };
@@ -126,22 +116,10 @@ struct Mouse {
     Uint32 which = 0;
 };
 
-class MouseWindowTest : public testing::Test {
+class MouseWindowTest : public desktop_testing::TableWindowTest {
 protected:
-    // Called once a frame, at the frame boundary, until it returns true; the next step starts at
-    // the next boundary.
-    using Step = std::function<bool(GameScene&)>;
-
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            if (std::getenv("KLONDIKE_REQUIRE_WINDOW")) {
-                FAIL() << "no display for the window";
-            }
-            GTEST_SKIP() << "no display for a window: these tests run under xvfb-run "
-                            "(installed by tools/setup.sh) as the CTest test "
-                            "desktop_mouse_test_window";
-        }
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        desktop_testing::requireWindow("desktop_mouse_test_window");
         dir = fs::path(scratch.path()) / "files";
         fs::create_directories(dir);
     }
@@ -152,67 +130,12 @@ protected:
         desktop::Options options;
         options.width = kWidth;
         options.height = kHeight;
-        options.dataDirectory = scratch.path();
         options.seed = seed;
-        // The frames follow each other as fast as they are drawn: the input is made up anyway.
-        options.realTime = false;
-        GameScene::setDealSeed(seed);
-        AppMain app;
-        desktop::DesktopHost runningHost(options, {});
-        host = &runningHost;
-        int frames = 0;
-        runningHost.setFrameHook([&] {
-            if (closed) {
-                ++boundariesAfterClose;
-                return;
-            }
-            GameScene* table = GameScene::running();
-            if (!table || !runningHost.getWindow()) {
-                return;
-            }
-            if (++frames > frameLimit) {
-                ADD_FAILURE() << "the plan did not finish within " << frameLimit << " frames";
-                plan.clear();
-            }
-            if (!plan.empty()) {
-                if (plan.front()(*table)) {
-                    plan.pop_front();
-                }
-                // The rest of the plan builds on what failed.
-                if (HasFatalFailure()) {
-                    plan.clear();
-                }
-                return;
-            }
-            closeWindow();
-        });
-        const int exitCode = runningHost.run(app);
-        host = nullptr;
-        EXPECT_TRUE(closed) << "the run ended before its plan did";
-        return exitCode;
+        lastRun = TableWindowTest::play(options, std::move(plan), frameLimit);
+        return lastRun.exitCode;
     }
 
-    void closeWindow() {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.windowID = SDL_GetWindowID(host->getWindow());
-        event.window.event = SDL_WINDOWEVENT_CLOSE;
-        SDL_PushEvent(&event);
-        closed = true;
-    }
-
-    // A scene point in window coordinates: surface pixels scaled to the window's own coordinates
-    // (they differ on high-density screens).
-    Vec2 toWindow(Vec2 world) const {
-        const engine::Size surface =
-            engine::Director::getInstance()->getOpenGLView()->getFrameSize();
-        int windowWidth = 0;
-        int windowHeight = 0;
-        SDL_GetWindowSize(host->getWindow(), &windowWidth, &windowHeight);
-        const Vec2 pixels = toPixels(world);
-        return {pixels.x * static_cast<float>(windowWidth) / surface.width,
-                pixels.y * static_cast<float>(windowHeight) / surface.height};
-    }
+    Vec2 toWindow(Vec2 world) const { return desktop_testing::toWindow(host->getWindow(), world); }
 
     // Window coordinates back to a scene point, for comparing with where cards are.
     Vec2 toScene(Vec2 window) const {
@@ -228,38 +151,18 @@ protected:
     }
 
     void pushButton(const Mouse& mouse, bool down) {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = SDL_GetWindowID(host->getWindow());
-        event.button.which = mouse.which;
-        event.button.button = mouse.button;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = pointerX;
-        event.button.y = pointerY;
-        SDL_PushEvent(&event);
+        desktop_testing::pushButton(host->getWindow(), pointerX, pointerY, down, mouse.button,
+                                    mouse.which);
     }
 
     void pushMotion(const Mouse& mouse, int x, int y) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = SDL_GetWindowID(host->getWindow());
-        event.motion.which = mouse.which;
-        event.motion.state = SDL_BUTTON(mouse.button);
-        event.motion.x = x;
-        event.motion.y = y;
-        event.motion.xrel = x - pointerX;
-        event.motion.yrel = y - pointerY;
+        desktop_testing::pushMotion(host->getWindow(), pointerX, pointerY, x, y,
+                                    SDL_BUTTON(mouse.button), mouse.which);
         pointerX = x;
         pointerY = y;
-        SDL_PushEvent(&event);
     }
 
-    void movePointer(Vec2 world) {
-        const Vec2 window = toWindow(world);
-        pointerX = static_cast<int>(std::lround(window.x));
-        pointerY = static_cast<int>(std::lround(window.y));
-    }
+    void movePointer(Vec2 world) { std::tie(pointerX, pointerY) = windowPoint(world); }
 
     // The pointer where it is now, as a scene point.
     Vec2 pointer() const {
@@ -267,15 +170,6 @@ protected:
     }
 
     // Plan steps. `aim` gives a scene point when the step begins.
-    static Step untilRest() {
-        return [](GameScene& table) { return table.isAtRest(); };
-    }
-    static Step then(std::function<void(GameScene&)> action) {
-        return [action = std::move(action)](GameScene& table) {
-            action(table);
-            return true;
-        };
-    }
     Step press(std::function<Vec2(GameScene&)> aim, Mouse mouse = {}) {
         return [this, aim = std::move(aim), mouse](GameScene& table) {
             movePointer(aim(table));
@@ -311,11 +205,6 @@ protected:
             return path->done >= frames;
         };
     }
-    static Step wait(int frames) {
-        auto left = std::make_shared<int>(frames);
-        return [left](GameScene&) { return --*left <= 0; };
-    }
-
     int countLog(const std::string& part) const { return log.count(part); }
     std::ptrdiff_t firstLog(const std::string& part) const {
         const std::vector<std::string> lines = log.texts();
@@ -334,14 +223,11 @@ protected:
         return image;
     }
 
-    store_testing::ScratchStore scratch;
     fs::path dir;
-    desktop::DesktopHost* host = nullptr; // the running host; null outside `play`
-    int pointerX = 0;                     // the pointer in window coordinates
+    int pointerX = 0; // the pointer in window coordinates
     int pointerY = 0;
     Vec2 pressedAt; // the scene point of the last press
-    bool closed = false;
-    int boundariesAfterClose = 0;
+    desktop_testing::WindowRun lastRun;
     test_support::LogCapture log;
 };
 
@@ -534,8 +420,6 @@ TEST_F(MouseWindowTest, ClosingTheWindowSuspendsTheAppBeforeTheRunEnds) {
     for (const Case c : {Case{"idle", false}, Case{"with a card held", true}}) {
         SCOPED_TRACE(c.name);
         log.clear();
-        closed = false;
-        boundariesAfterClose = 0;
         std::deque<Step> plan = {untilRest()};
         if (c.midDrag) {
             auto grab = [](GameScene& table) { return centreOf(*table.getLines()[6].back()); };
@@ -546,7 +430,7 @@ TEST_F(MouseWindowTest, ClosingTheWindowSuspendsTheAppBeforeTheRunEnds) {
             }));
         }
         EXPECT_EQ(play(kSeed, std::move(plan)), 0);
-        EXPECT_EQ(boundariesAfterClose, 0) << "frames ran on after the close";
+        EXPECT_EQ(lastRun.boundariesAfterClose, 0) << "frames ran on after the close";
         // Once, from the close itself: the host's end of run, logged before it tidies up,
         // finds the app already in the background.
         EXPECT_EQ(countLog("applicationDidEnterBackground"), 1);
@@ -567,11 +451,7 @@ TEST_F(MouseWindowTest, AWindowResizedDuringTheDealRebuildsTheTableWithOneChange
     int reportsBefore = 0;
     int mostInOneFrame = 0;
     auto pushSizeEvent = [this] {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.windowID = SDL_GetWindowID(host->getWindow());
-        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-        SDL_PushEvent(&event);
+        desktop_testing::pushWindowEvent(host->getWindow(), SDL_WINDOWEVENT_SIZE_CHANGED);
     };
     const int exitCode =
         play(kSeed, {then([&](GameScene&) {
@@ -612,11 +492,7 @@ TEST_F(MouseWindowTest, AnExposedFrameIsDrawnAndShownWhole) {
     std::deque<Step> plan = {untilRest(), press(grab)};
     plan.push_back(then([this](GameScene&) {
         pushMotion(Mouse{}, pointerX + 30, pointerY + 40); // the held card moves: damage
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.windowID = SDL_GetWindowID(host->getWindow());
-        event.window.event = SDL_WINDOWEVENT_EXPOSED;
-        SDL_PushEvent(&event);
+        desktop_testing::pushWindowEvent(host->getWindow(), SDL_WINDOWEVENT_EXPOSED);
     }));
     plan.push_back(then([](GameScene& table) {
         EXPECT_FALSE(table.getMovingCards().empty());

@@ -2,15 +2,11 @@
 // a double-click on a card is one move, fast clicks on the stock each draw, the window carries
 // the icon and a minimum size and is an ordinary top-level window, and the pointer is a hand
 // over what can be touched.
-#include "../store/ScratchStore.h"
-#include "app/AppMain.h"
-#include "desktop/DesktopHost.h"
 #include "desktop/WindowHabits.h"
-#include "engine/app/Director.h"
-#include "engine/app/GLView.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Scene.h"
 #include "game/GameScene.h"
+#include "tests/desktop/WindowPlan.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -19,15 +15,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <cmath>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
+using desktop_testing::centreOf;
 using engine::Vec2;
 
 constexpr int kWidth = 810;
@@ -35,11 +32,6 @@ constexpr int kHeight = 1440;
 // A deal with a tableau move on it from the start, where the second click of a double-click on
 // that card, were it let through, would make a second move.
 constexpr unsigned kSeed = 5;
-
-Vec2 centreOf(const engine::Node& node) {
-    const engine::Rect box = node.getBoundingBox();
-    return node.getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-}
 
 // A face-up top card of the tableau that goes to another tableau pile and not home.
 CardSprite* cardWithATableauMove(GameScene& table) {
@@ -56,19 +48,10 @@ CardSprite* cardWithATableauMove(GameScene& table) {
     return nullptr;
 }
 
-class WindowHabitsTest : public testing::Test {
+class WindowHabitsTest : public desktop_testing::TableWindowTest {
 protected:
-    using Step = std::function<bool(GameScene&)>;
-
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            if (std::getenv("KLONDIKE_REQUIRE_WINDOW")) {
-                FAIL() << "no display for the window";
-            }
-            GTEST_SKIP() << "no X display: these tests run under xvfb-run as the CTest test "
-                            "desktop_window_habits_test_window";
-        }
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        desktop_testing::requireWindow("desktop_window_habits_test_window", /*x11Only=*/true);
     }
 
     // Plays `plan` on deal kSeed in a window, one step a frame boundary, then closes it.
@@ -76,79 +59,18 @@ protected:
         desktop::Options options;
         options.width = kWidth;
         options.height = kHeight;
-        options.dataDirectory = scratch.path();
         options.seed = kSeed;
-        options.realTime = false;
-        GameScene::setDealSeed(kSeed);
-        AppMain app;
-        desktop::DesktopHost runningHost(options, {});
-        host = &runningHost;
-        int frames = 0;
-        bool closed = false;
-        runningHost.setFrameHook([&] {
-            GameScene* table = GameScene::running();
-            if (closed || !table || !runningHost.getWindow()) {
-                return;
-            }
-            if (++frames > 60 * 30) {
-                ADD_FAILURE() << "the plan did not finish in time";
-                plan.clear();
-            }
-            if (!plan.empty()) {
-                if (plan.front()(*table)) {
-                    plan.pop_front();
-                }
-                if (HasFatalFailure()) {
-                    plan.clear();
-                }
-                return;
-            }
-            SDL_Event event{};
-            event.type = SDL_WINDOWEVENT;
-            event.window.windowID = SDL_GetWindowID(runningHost.getWindow());
-            event.window.event = SDL_WINDOWEVENT_CLOSE;
-            SDL_PushEvent(&event);
-            closed = true;
-        });
-        EXPECT_EQ(runningHost.run(app), 0);
-        EXPECT_TRUE(closed) << "the run ended before its plan did";
-        host = nullptr;
-        GameScene::setDealSeed(std::nullopt);
+        EXPECT_EQ(TableWindowTest::play(options, std::move(plan)).exitCode, 0);
     }
 
-    // A scene point in the window's coordinates.
-    void pointAt(Vec2 world) {
-        const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-        const Vec2 origin = view->getViewPortRect().origin;
-        const float px = world.x * view->getScaleX() + origin.x;
-        const float py = view->getFrameSize().height - (world.y * view->getScaleY() + origin.y);
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(host->getWindow(), &w, &h);
-        pointerX =
-            static_cast<int>(std::lround(px * static_cast<float>(w) / view->getFrameSize().width));
-        pointerY =
-            static_cast<int>(std::lround(py * static_cast<float>(h) / view->getFrameSize().height));
-    }
+    void pointAt(Vec2 world) { std::tie(pointerX, pointerY) = windowPoint(world); }
 
     void pushButton(bool down, int clicks) {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = SDL_GetWindowID(host->getWindow());
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = static_cast<Uint8>(clicks);
-        event.button.x = pointerX;
-        event.button.y = pointerY;
-        SDL_PushEvent(&event);
+        desktop_testing::pushButton(host->getWindow(), pointerX, pointerY, down, SDL_BUTTON_LEFT, 0,
+                                    clicks);
     }
     void pushMotion() {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = SDL_GetWindowID(host->getWindow());
-        event.motion.x = pointerX;
-        event.motion.y = pointerY;
-        SDL_PushEvent(&event);
+        desktop_testing::pushMotion(host->getWindow(), pointerX, pointerY, pointerX, pointerY);
     }
 
     // The clicks of a multiple click at the aimed point, as SDL numbers them: each a press and a
@@ -170,19 +92,8 @@ protected:
             return false;
         };
     }
-    static Step untilRest() {
-        return [](GameScene& table) { return table.isAtRest(); };
-    }
-    static Step then(std::function<void(GameScene&)> action) {
-        return [action = std::move(action)](GameScene& table) {
-            action(table);
-            return true;
-        };
-    }
 
-    store_testing::ScratchStore scratch;
-    desktop::DesktopHost* host = nullptr; // the running host; null outside `play`
-    int pointerX = 0;
+    int pointerX = 0; // the pointer in window coordinates
     int pointerY = 0;
 };
 
