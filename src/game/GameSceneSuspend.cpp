@@ -63,6 +63,10 @@ void GameScene::saveSuspendedState(bool force) {
     const std::string text = SuspendedGame::recordText(
         lineTexts, homecellTexts, convertCSVecToJsonString(deck), convertCSVecToJsonString(opened),
         sc_time, historyCount, draw3, clear);
+    // The table rebuilt from this record counts the play time on from the record's time, so the
+    // time played since the last touch goes into the total now, or never.
+    SK::write(SK::alltime, SK::read(SK::alltime) + (sc_time - lastSavedTime));
+    lastSavedTime = sc_time;
     SK::write(SK::existpause, true);
     SK::write(SK::pause, text);
     SK::flush();

@@ -526,6 +526,42 @@ TEST_F(SuspendTest, AWinStillLandingIsCountedOnceOnTheWayToTheBackground) {
     EXPECT_EQ(SK::read(SK::wincount, false), 1);
 }
 
+// A rebuilt table counts its play time on from the record's time: the time played since the last
+// touch goes into the total with the record, whether a resize or the background wrote it, and is
+// not counted again once play goes on.
+TEST_F(SuspendTest, ThePlayTimeUpToTheRecordGoesIntoTheTotalOnce) {
+    for (const bool resized : {true, false}) {
+        SCOPED_TRACE(resized ? "a resize" : "the background and a new process");
+        SK::write(SK::alltime, 0.0f);
+        restartWith(false, true, false);
+        settle();
+        for (int i = 0; i < 6; ++i) {
+            tapStock();
+            settle();
+        }
+        // Three seconds without a touch, then the record.
+        stepFor(3);
+        const float recorded = table->getPlayTime();
+        if (resized) {
+            resize(600, 1024);
+        } else {
+            table->saveSuspendedState(false);
+            scratch.restart();
+            startScene();
+        }
+        ASSERT_TRUE(SK::read(SK::alltime) > 0);
+        EXPECT_NEAR(SK::read(SK::alltime), recorded, 1e-3f);
+        stepFor(2);
+        ASSERT_FALSE(table->getOpened().empty());
+        tap(table->getOpened().back().get());
+        // Every touch of a card brings the total up to the game's clock: nothing lost, nothing
+        // twice.
+        EXPECT_NEAR(SK::read(SK::alltime), table->getPlayTime(), 1e-3f);
+        settle();
+        resizeView(kWidth, kHeight);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moments, WonGameTest,
                          ::testing::Values(WinCase{"BeforeTheLastCardLands", 2 * 1.0f / 60},
                                            WinCase{"DuringTheFlyOff", 2.5f}),
