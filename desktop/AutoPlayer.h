@@ -54,6 +54,9 @@ public:
 
     Outcome getOutcome() const { return outcome; }
     bool isFinished() const { return outcome != Outcome::Playing; }
+    // A touch has been chosen and not yet played to its end: the table must stay as it was seen
+    // until the finger lifts (a host that acts on the table itself waits for this).
+    bool hasTouchPending() const { return !steps.empty(); }
     // Every move chosen, in order: "draw", or "FROM.INDEX>TO CARD" with pile numbers and the
     // moved card's index in its pile ("3.4>6 h9"; the waste's top card is "8.top").
     const std::vector<std::string>& getMoves() const { return moves; }
