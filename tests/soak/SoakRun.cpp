@@ -110,7 +110,9 @@ std::string Figures::details() const {
 
 SoakRunner::SoakRunner(AppMain& app, const store_testing::ScratchStore& store,
                        std::uint64_t runSeed)
-    : app(app), store(store), runSeed(runSeed) {}
+    : app(app)
+    , store(store)
+    , runSeed(runSeed) {}
 
 SoakRunner::~SoakRunner() {
     GameScene::setDealSeed(std::nullopt);
@@ -192,21 +194,21 @@ void SoakRunner::observe(Change allowed, const char* after) {
         figures.moves += count - lastCount;
     }
     if (!table->isClear()) {
-        const std::string piles = pilesText(*table);
+        const std::string piles = pilesKey(*table);
         if (count < lastCount) {
             // Undo puts back the piles as they were after the move before.
             if (const auto was = pilesAtCount.find(count);
                 was != pilesAtCount.end() && was->second != piles) {
-                fail("undo to move " + std::to_string(count) + " left the piles\n" + piles +
-                     "where they were\n" + was->second);
+                fail("undo to move " + std::to_string(count) + " left the piles\n" +
+                     pilesKeyText(piles) + "where they were\n" + pilesKeyText(was->second));
             }
             pilesAtCount.erase(pilesAtCount.upper_bound(count), pilesAtCount.end());
             pilesAtCount[count] = piles;
         } else if (count > lastCount || !pilesAtCount.contains(count)) {
             pilesAtCount[count] = piles;
         } else if (pilesAtCount[count] != piles) {
-            fail(std::string("the piles changed without a move after ") + after + ":\n" + piles +
-                 "were\n" + pilesAtCount[count]);
+            fail(std::string("the piles changed without a move after ") + after + ":\n" +
+                 pilesKeyText(piles) + "were\n" + pilesKeyText(pilesAtCount[count]));
             pilesAtCount[count] = piles;
         }
     } else if (!winSeen) {
@@ -402,10 +404,10 @@ void SoakRunner::endGame(int next, Ending ending) {
         // The popup takes taps once it has faded in.
         frames(24);
         auto* popup = dynamic_cast<TableWindow*>(table->getChildByTag(GameScene::kPopupTag));
-        engine::Node* answers = popup && popup->getMainNode(1) &&
-                                        !popup->getMainNode(1)->getChildren().empty()
-                                    ? popup->getMainNode(1)->getChildren().front()
-                                    : nullptr;
+        engine::Node* answers =
+            popup && popup->getMainNode(1) && !popup->getMainNode(1)->getChildren().empty()
+                ? popup->getMainNode(1)->getChildren().front()
+                : nullptr;
         auto* yesNo = dynamic_cast<engine::Menu*>(answers);
         if (!yesNo || yesNo->getItems().empty()) {
             fail("the new-game popup has no answers");
@@ -507,8 +509,8 @@ void SoakRunner::tapButton(int id, const char* what, Change allowed) {
 }
 
 std::optional<engine::Vec2> SoakRunner::buttonPoint(int id) const {
-    for (engine::Node* holder : {static_cast<engine::Node*>(table),
-                                 table->getChildByTag(GameScene::kMenuPanelTag)}) {
+    for (engine::Node* holder :
+         {static_cast<engine::Node*>(table), table->getChildByTag(GameScene::kMenuPanelTag)}) {
         if (!holder) {
             continue;
         }
@@ -571,17 +573,17 @@ bool SoakRunner::inject(Phase now) {
         break;
     case Phase::Animation:
         p = kChanceInAnimation;
-        events = {{&SoakRunner::resize, 6},     {&SoakRunner::background, 5},
+        events = {{&SoakRunner::resize, 6},        {&SoakRunner::background, 5},
                   {&SoakRunner::forcedRebuild, 3}, {&SoakRunner::tapEmpty, 3},
-                  {&SoakRunner::popup, 2},      {&SoakRunner::undo, 1},
-                  {&SoakRunner::endProcess, 1}};
+                  {&SoakRunner::popup, 2},         {&SoakRunner::undo, 1},
+                  {&SoakRunner::endProcess, 2}};
         break;
     case Phase::Rest:
         p = kChanceAtRest;
-        events = {{&SoakRunner::undo, 5},         {&SoakRunner::tapEmpty, 5},
-                  {&SoakRunner::popup, 4},        {&SoakRunner::resize, 2},
-                  {&SoakRunner::background, 2},   {&SoakRunner::forcedRebuild, 1},
-                  {&SoakRunner::endProcess, 1}};
+        events = {{&SoakRunner::undo, 5},       {&SoakRunner::tapEmpty, 5},
+                  {&SoakRunner::popup, 4},      {&SoakRunner::resize, 2},
+                  {&SoakRunner::background, 2}, {&SoakRunner::forcedRebuild, 1},
+                  {&SoakRunner::endProcess, 2}};
         break;
     case Phase::Celebration:
         p = kChanceInCelebration;
@@ -694,8 +696,10 @@ void SoakRunner::resize() {
     const engine::Size current = director().getOpenGLView()->getFrameSize();
     std::array<int, 2> size;
     do {
-        size = kSurfaces[static_cast<std::size_t>(uniform(0, static_cast<int>(kSurfaces.size()) - 1))];
-    } while (current.equals(engine::Size(static_cast<float>(size[0]), static_cast<float>(size[1]))));
+        size =
+            kSurfaces[static_cast<std::size_t>(uniform(0, static_cast<int>(kSurfaces.size()) - 1))];
+    } while (
+        current.equals(engine::Size(static_cast<float>(size[0]), static_cast<float>(size[1]))));
     ++figures.resizes;
     app.changeSurfaceSize(size[0], size[1]);
     waitForNewTable("a resize");

@@ -1,8 +1,7 @@
 // The soak run itself: its games spread over a few CTest entries (slices) that run side by side,
 // and the proof that a fault planted in a run is reported with the seed and step that replay it.
-#include "SoakRun.h"
-
 #include "../game/TableFixture.h"
+#include "SoakRun.h"
 #include "app/AppMain.h"
 #include "firebase/admob.h"
 #include "firebase/testing.h"
@@ -110,9 +109,11 @@ TEST_F(SoakTest, AStatisticThatDisagreesWithTheGamesPlayedIsReportedWithItsSeed)
     ASSERT_TRUE(runner.launch(3));
     runner.play(3, 7);
     const std::vector<std::string>& failures = runner.getFailures();
-    ASSERT_EQ(failures.size(), 1u) << joined(failures);
+    // The games after it build on the spoiled count: the first report names it.
+    ASSERT_FALSE(failures.empty());
     EXPECT_THAT(failures.front(), HasSubstr("seed=7 game=3 "));
-    EXPECT_THAT(failures.front(), HasSubstr("statistics: wincount"));
+    EXPECT_THAT(failures.front(),
+                HasSubstr("statistics: wincount0 is 2, the games played make it 1"));
     EXPECT_THAT(failures.front(), HasSubstr("--seed 7 --game 3"));
 }
 

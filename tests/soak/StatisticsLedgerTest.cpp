@@ -74,7 +74,8 @@ TEST_F(StatisticsLedgerTest, AWinOrPlayOrTimeLostOrCountedTwiceIsNamed) {
         SCOPED_TRACE(c.name);
         storeTwoWinsAndOnePlay();
         c.spoil();
-        EXPECT_THAT(twoWinsAndOnePlay().differencesFromStore(), ElementsAre(HasSubstr(c.difference)));
+        EXPECT_THAT(twoWinsAndOnePlay().differencesFromStore(),
+                    ElementsAre(HasSubstr(c.difference)));
     }
 }
 

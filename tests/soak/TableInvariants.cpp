@@ -4,10 +4,9 @@
 #include "game/GameScene.h"
 #include "game/Lines.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
-#include <utility>
 
 namespace soak {
 namespace {
@@ -97,8 +96,12 @@ std::vector<std::string> tableFaults(const GameScene& table) {
     if (moves < 0) {
         faults.push_back("the move counter is " + std::to_string(moves));
     }
-    std::set<std::pair<int, int>> seen;
-    std::set<int> keys;
+    // Checked at every frame: plain arrays, and text only for a fault.
+    std::array<std::array<bool, 14>, 4> seen{};
+    std::size_t distinct = 0;
+    std::vector<char> keys(static_cast<std::size_t>(std::max(moves, 0)), 0);
+    std::vector<int> beyondKeys;
+    std::size_t recorded = 0;
     std::size_t cards = 0;
     for (int line : kAllLines) {
         const CardList& pile = pileOf(table, line);
@@ -112,8 +115,13 @@ std::vector<std::string> tableFaults(const GameScene& table) {
                 faults.push_back(pileName(line) + ": " + textOf(*card) + " is no playing card");
                 continue;
             }
-            if (!seen.insert({card->getSuit(), card->getVal()}).second) {
+            bool& once = seen[static_cast<std::size_t>(card->getSuit())]
+                             [static_cast<std::size_t>(card->getVal())];
+            if (once) {
                 faults.push_back(pileName(line) + ": " + textOf(*card) + " is on the table twice");
+            } else {
+                once = true;
+                ++distinct;
             }
             if (card->getLine() != line) {
                 faults.push_back(pileName(line) + ": " + textOf(*card) + " names line " +
@@ -126,7 +134,12 @@ std::vector<std::string> tableFaults(const GameScene& table) {
                 faults.push_back("waste: " + textOf(*card) + " lies face down");
             }
             for (const auto& [k, v] : card->getHistory()) {
-                keys.insert(k);
+                if (k >= 0 && k < moves) {
+                    recorded += keys[static_cast<std::size_t>(k)] ? 0 : 1;
+                    keys[static_cast<std::size_t>(k)] = 1;
+                } else if (std::find(beyondKeys.begin(), beyondKeys.end(), k) == beyondKeys.end()) {
+                    beyondKeys.push_back(k);
+                }
                 if (!isPileLine(v) && v != kTurnedUp) {
                     faults.push_back(pileName(line) + ": " + textOf(*card) + " records line " +
                                      std::to_string(v) + " at move " + std::to_string(k));
@@ -142,41 +155,60 @@ std::vector<std::string> tableFaults(const GameScene& table) {
     if (table.isClear()) {
         return faults;
     }
-    if (cards != 52 || seen.size() != 52) {
+    if (cards != 52 || distinct != 52) {
         faults.push_back("the piles hold " + std::to_string(cards) + " cards, " +
-                         std::to_string(seen.size()) + " of them distinct");
+                         std::to_string(distinct) + " of them distinct");
     }
     // Every move leaves entries under its number in the cards it concerned, and undo takes them
     // away: the numbers left are the moves not undone.
+    if (recorded == keys.size() && beyondKeys.empty()) {
+        return faults;
+    }
     std::string unrecorded;
-    for (int k = 0; k < moves; ++k) {
-        if (!keys.contains(k)) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (!keys[k]) {
             unrecorded += " " + std::to_string(k);
         }
     }
+    std::sort(beyondKeys.begin(), beyondKeys.end());
     std::string beyond;
-    for (int k : keys) {
-        if (k < 0 || k >= moves) {
-            beyond += " " + std::to_string(k);
-        }
+    for (int k : beyondKeys) {
+        beyond += " " + std::to_string(k);
     }
-    if (!unrecorded.empty() || !beyond.empty()) {
-        faults.push_back("the move counter is " + std::to_string(moves) + " but " +
-                         std::to_string(keys.size()) + " moves are recorded" +
-                         (unrecorded.empty() ? "" : "; none recorded for move" + unrecorded) +
-                         (beyond.empty() ? "" : "; moves recorded past the counter:" + beyond));
-    }
+    faults.push_back("the move counter is " + std::to_string(moves) + " but " +
+                     std::to_string(recorded + beyondKeys.size()) + " moves are recorded" +
+                     (unrecorded.empty() ? "" : "; none recorded for move" + unrecorded) +
+                     (beyond.empty() ? "" : "; moves recorded past the counter:" + beyond));
     return faults;
 }
 
-std::string pilesText(const GameScene& table) {
-    std::string text;
+std::string pilesKey(const GameScene& table) {
+    std::string key;
+    key.reserve(52 + kAllLines.size());
     for (int line : kAllLines) {
-        text += pileName(line) + ":";
         for (const auto& card : pileOf(table, line)) {
-            text += " " + textOf(*card);
+            key += static_cast<char>(card->getSuit() * 16 + card->getVal() +
+                                     (card->getSide() ? 64 : 0));
         }
-        text += "\n";
+        key += '|';
+    }
+    return key;
+}
+
+std::string pilesKeyText(const std::string& key) {
+    std::string text;
+    std::size_t pile = 0;
+    text += pileName(kAllLines[pile]) + ":";
+    for (char c : key) {
+        if (c == '|') {
+            text += "\n";
+            if (++pile < kAllLines.size()) {
+                text += pileName(kAllLines[pile]) + ":";
+            }
+            continue;
+        }
+        const int code = static_cast<unsigned char>(c);
+        text += " " + cardText((code & 63) / 16, code % 16, (code & 64) != 0);
     }
     return text;
 }

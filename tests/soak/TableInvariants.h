@@ -39,7 +39,9 @@ TableState captureState(const GameScene& table);
 // What differs between `rebuilt` and `saved`, one line each; empty when they are the same game.
 std::vector<std::string> stateDifferences(const TableState& saved, const TableState& rebuilt);
 
-// The piles alone, with sides, one pile a line: what undo must restore.
-std::string pilesText(const GameScene& table);
+// The piles alone, with sides, as a short key cheap enough to take at every frame (what undo
+// must restore), and the key as text, one pile a line.
+std::string pilesKey(const GameScene& table);
+std::string pilesKeyText(const std::string& key);
 
 } // namespace soak
