@@ -41,6 +41,8 @@ constexpr int kFaultsPerGame = 5;
 // A tap on the table's empty places keeps clear of the menu bar and the head-up display.
 constexpr float kBarHeight = 170;
 
+// The surface of the launch, where every game starts.
+constexpr std::array<int, 2> kFirstSurface = {720, 1280};
 // The surfaces the soak resizes among: portrait phones and tablets, and one landscape.
 constexpr std::array<std::array<int, 2>, 6> kSurfaces = {
     {{720, 1280}, {1080, 1920}, {480, 800}, {600, 1024}, {800, 1280}, {1280, 720}}};
@@ -91,6 +93,9 @@ Figures& Figures::operator+=(const Figures& o) {
     stuck += o.stuck;
     abandoned += o.abandoned;
     failures += o.failures;
+    duringDeal += o.duringDeal;
+    duringAnimation += o.duringAnimation;
+    duringCelebration += o.duringCelebration;
     return *this;
 }
 
@@ -105,7 +110,10 @@ std::string Figures::details() const {
            " abandoned=" + std::to_string(abandoned) + " undos=" + std::to_string(undos) +
            " empty-taps=" + std::to_string(emptyTaps) + " popups=" + std::to_string(popups) +
            " backgrounds=" + std::to_string(backgrounds) +
-           " process-ends=" + std::to_string(processEnds);
+           " process-ends=" + std::to_string(processEnds) +
+           " events-in-deal=" + std::to_string(duringDeal) +
+           " events-in-animation=" + std::to_string(duringAnimation) +
+           " events-in-celebration=" + std::to_string(duringCelebration);
 }
 
 SoakRunner::SoakRunner(AppMain& app, const store_testing::ScratchStore& store,
@@ -193,6 +201,12 @@ void SoakRunner::observe(Change allowed, const char* after) {
     if (count > lastCount) {
         figures.moves += count - lastCount;
     }
+    if (count != lastCount) {
+        for (const std::uint64_t part :
+             {static_cast<std::uint64_t>(step), static_cast<std::uint64_t>(count)}) {
+            trace = (trace ^ part) * 1099511628211ull;
+        }
+    }
     if (!table->isClear()) {
         const std::string piles = pilesKey(*table);
         if (count < lastCount) {
@@ -236,6 +250,8 @@ SoakRunner::Phase SoakRunner::phase() const {
 void SoakRunner::prepareDeal(int next) {
     const GameSeeds s = seedsFor(runSeed, next);
     SK::write(SK::draw3, s.draw3);
+    // The next table starts with the panel closed, as after the launch.
+    SK::write(SK::menu_up, false);
     SK::flush();
     GameScene::setDealSeed(s.deal);
 }
@@ -245,7 +261,7 @@ bool SoakRunner::launch(int first) {
     seeds = seedsFor(runSeed, first);
     prepareDeal(first);
     engine::GLView* view = engine::GLView::create("soak");
-    view->setFrameSize(720, 1280);
+    view->setFrameSize(kFirstSurface[0], kFirstSurface[1]);
     director().setOpenGLView(view);
     if (!app.launch()) {
         fail("the application did not launch");
@@ -268,6 +284,7 @@ void SoakRunner::startGame(int index) {
     step = 0;
     rng.seed(seeds.seed);
     gameFailures = 0;
+    trace = 14695981039346656037ull;
     winSeen = false;
     lastCount = 0;
     pilesAtCount.clear();
@@ -378,6 +395,16 @@ void SoakRunner::play(int index, int next) {
 }
 
 void SoakRunner::endGame(int next, Ending ending) {
+    // Every game starts on the surface of the launch, so that one replayed alone plays the same.
+    if (!director().getOpenGLView()->getFrameSize().equals(
+            engine::Size(kFirstSurface[0], kFirstSurface[1]))) {
+        ++figures.resizes;
+        app.changeSurfaceSize(kFirstSurface[0], kFirstSurface[1]);
+        if (!waitForNewTable("the surface's return to its first size")) {
+            recover(next);
+            return;
+        }
+    }
     const bool won = table->isClear();
     prepareDeal(next);
     if (ending == Ending::ProcessEnd && won) {
@@ -425,6 +452,8 @@ void SoakRunner::endGame(int next, Ending ending) {
         if (!won) {
             ledger.abandoned(table->isDraw3(), table->getHistoryCount(), table->getPlayTime());
         }
+        // The panel opened for this popup stays closed for the next table.
+        SK::write(SK::menu_up, false);
         touch(Finger::End, p);
         frame();
     }
@@ -597,6 +626,9 @@ bool SoakRunner::inject(Phase now) {
     if (!chance(p)) {
         return false;
     }
+    figures.duringDeal += now == Phase::Deal ? 1 : 0;
+    figures.duringAnimation += now == Phase::Animation ? 1 : 0;
+    figures.duringCelebration += now == Phase::Celebration ? 1 : 0;
     int total = 0;
     for (const Weighted& e : events) {
         total += e.weight;

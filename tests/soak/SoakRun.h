@@ -67,6 +67,11 @@ struct Figures {
     int stuck = 0;
     int abandoned = 0;
     int failures = 0;
+    // The soak's events thrown in while the table deals, animates (a move and the automatic
+    // moves after it) or celebrates a win.
+    int duringDeal = 0;
+    int duringAnimation = 0;
+    int duringCelebration = 0;
 
     Figures& operator+=(const Figures& other);
     // "soak: games=N moves=M resumes=R resizes=Z failures=F".
@@ -98,6 +103,8 @@ public:
 
     void plant(const Sabotage& fault) { sabotage = fault; }
     const Figures& getFigures() const { return figures; }
+    // A digest of the last game: the step of every change of its move counter, and the count.
+    std::uint64_t getTrace() const { return trace; }
     // Every failure, each with the seed, game and step that reproduce it.
     const std::vector<std::string>& getFailures() const { return failures; }
 
@@ -169,6 +176,7 @@ private:
     int dealtAtStep = 0;
     bool resumedSinceDeal = false;
     int gameFailures = 0;
+    std::uint64_t trace = 0;
 };
 
 } // namespace soak

@@ -1,8 +1,11 @@
 // The soak run itself: its games spread over a few CTest entries (slices) that run side by side,
 // and the proof that a fault planted in a run is reported with the seed and step that replay it.
 #include "../game/TableFixture.h"
+#include "../store/ScratchStore.h"
 #include "SoakRun.h"
 #include "app/AppMain.h"
+#include "engine/app/Director.h"
+#include "engine/base/AutoreleasePool.h"
 #include "firebase/admob.h"
 #include "firebase/testing.h"
 #include "tests/support/TestNames.h"
@@ -86,6 +89,46 @@ INSTANTIATE_TEST_SUITE_P(Run, SoakSliceTest, testing::Range(0, kSlices),
                          [](const testing::TestParamInfo<int>& info) {
                              return "Slice" + std::to_string(info.param);
                          });
+
+// What a failure reports is enough to see it again: a game played alone from the run's seed and
+// its number plays as it did after the games before it.
+TEST_F(SoakTest, AGameReplayedAloneFromItsSeedPlaysAsInTheRun) {
+    Figures inRun;
+    std::uint64_t traceInRun = 0;
+    {
+        SoakRunner runner(app, scratch, 11);
+        ASSERT_TRUE(runner.launch(1));
+        runner.play(1, 5);
+        runner.play(5, 9);
+        runner.play(9, 13);
+        const Figures before = runner.getFigures();
+        runner.play(13, 17);
+        inRun = runner.getFigures();
+        traceInRun = runner.getTrace();
+        ASSERT_EQ(inRun.failures, 0) << joined(runner.getFailures());
+        ASSERT_GT(before.resizes + before.popups + before.backgrounds, 0)
+            << "the games before left nothing behind to replay past";
+        inRun.moves -= before.moves;
+        inRun.resumes -= before.resumes;
+        inRun.resizes -= before.resizes;
+        inRun.undos -= before.undos;
+    }
+    // A new process: a fresh engine, store and application.
+    engine::Director::destroyInstance();
+    engine::AutoreleasePool::getInstance().clear();
+    store_testing::ScratchStore fresh;
+    AppMain again;
+    SoakRunner alone(again, fresh, 11);
+    ASSERT_TRUE(alone.launch(13));
+    alone.play(13, 17);
+    const Figures& replayed = alone.getFigures();
+    EXPECT_EQ(replayed.failures, 0) << joined(alone.getFailures());
+    EXPECT_EQ(alone.getTrace(), traceInRun);
+    EXPECT_EQ(replayed.moves, inRun.moves);
+    EXPECT_EQ(replayed.resumes, inRun.resumes);
+    EXPECT_EQ(replayed.resizes, inRun.resizes);
+    EXPECT_EQ(replayed.undos, inRun.undos);
+}
 
 // A planted fault: the checks see it at the step it was planted, and the report says how to play
 // that game again.
