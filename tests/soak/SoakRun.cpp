@@ -228,6 +228,7 @@ void SoakRunner::observe(Change allowed, const char* after) {
     } else if (!winSeen) {
         // The clock stops at the win: its time is the game's.
         winSeen = true;
+        justWon = true;
         ledger.won(table->isDraw3(), count, table->getPlayTime());
         ++figures.wins;
     }
@@ -286,6 +287,7 @@ void SoakRunner::startGame(int index) {
     gameFailures = 0;
     trace = 14695981039346656037ull;
     winSeen = false;
+    justWon = false;
     lastCount = 0;
     pilesAtCount.clear();
     dealtAtStep = 0;
@@ -376,6 +378,18 @@ void SoakRunner::play(int index, int next) {
                 endGame(next, Ending::Menu);
                 ended = true;
                 continue;
+            }
+            if (justWon) {
+                justWon = false;
+                // At times the app is resized or leaves at once, while the last card still flies
+                // home and the win is not yet recorded.
+                if (chance(0.4)) {
+                    ++figures.duringCelebration;
+                    static constexpr void (SoakRunner::*kAtOnce[])() = {
+                        &SoakRunner::resize, &SoakRunner::background, &SoakRunner::forcedRebuild};
+                    (this->*kAtOnce[uniform(0, 2)])();
+                    continue;
+                }
             }
             if (inject(phase())) {
                 continue;

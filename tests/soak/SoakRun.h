@@ -173,6 +173,7 @@ private:
     int lastCount = 0;
     std::map<int, std::string> pilesAtCount;
     bool winSeen = false;
+    bool justWon = false; // the win came at the last touch
     int dealtAtStep = 0;
     bool resumedSinceDeal = false;
     int gameFailures = 0;
