@@ -18,25 +18,35 @@ MENU_BASES = ["menu_up", "newgame", "difficuly", "score", "setting", "undo"]
 CARD_SHEET = "cards-compressor.png"
 MENU_SHEET = "menu.png"
 
+# The half-size set: every picture of the full set at half its width and height, in this
+# sub-folder of the output.
+HALF_DIR = "sd"
+# (sub-folder, divisor of every size) of each set.
+SETS = (("", 1), (HALF_DIR, 2))
 
-def card_frames():
+
+def _sized(table, divisor):
+    return {name: (w // divisor, h // divisor, *rest) for name, (w, h, *rest) in table.items()}
+
+
+def card_frames(divisor=1):
     frames = {f"{s}{v}.png": (200, 300) for s in SUIT_LETTERS for v in range(1, 14)}
     frames.update({f"ura{i}.png": (200, 300) for i in range(1, 5)})
     frames["dummy.png"] = (200, 300)
     frames["homecell.png"] = (200, 300)
-    return frames
+    return _sized(frames, divisor)
 
 
-def menu_frames():
+def menu_frames(divisor=1):
     frames = {}
     for base in MENU_BASES:
         frames[f"{base}.png"] = (100, 100)
         frames[f"{base}2.png"] = (100, 100)
     frames["checkmark.png"] = (36, 36)
-    return frames
+    return _sized(frames, divisor)
 
 
-def single_images():
+def single_images(divisor=1):
     """File name -> (width, height, PIL mode) of every image that is not an atlas."""
     images = {f"nbg{i}-compressor.jpg": (852, 1136, "RGB") for i in range(1, 5)}
     images.update({f"s_nbg{i}.png": (66, 88, "RGBA") for i in range(1, 5)})
@@ -51,12 +61,16 @@ def single_images():
         "spider_icon.png": (96, 96, "RGBA"),
         "particle_soft.png": (64, 64, "RGBA"),
     })
-    return images
+    return _sized(images, divisor)
 
 
 def all_outputs():
-    names = set(single_images())
-    names.update({"cards-compressor.plist", CARD_SHEET, "menu.plist", MENU_SHEET})
+    names = set()
+    for folder, _ in SETS:
+        prefix = folder + "/" if folder else ""
+        one_set = set(single_images())
+        one_set.update({"cards-compressor.plist", CARD_SHEET, "menu.plist", MENU_SHEET})
+        names.update(prefix + name for name in one_set)
     return names
 
 
@@ -143,9 +157,9 @@ def check_atlas(folder, plist_name, sheet_name, expected, padding):
     return problems
 
 
-def check_images(folder):
+def check_images(folder, divisor=1):
     problems = []
-    for name, (w, h, mode) in sorted(single_images().items()):
+    for name, (w, h, mode) in sorted(single_images(divisor).items()):
         path = os.path.join(folder, name)
         if not os.path.isfile(path):
             problems.append(f"{name}: missing")
@@ -165,6 +179,12 @@ def check_images(folder):
 
 
 def check_all(folder, padding):
-    return (check_atlas(folder, "cards-compressor.plist", CARD_SHEET, card_frames(), padding)
-            + check_atlas(folder, "menu.plist", MENU_SHEET, menu_frames(), padding)
-            + check_images(folder))
+    problems = []
+    for sub, divisor in SETS:
+        where = os.path.join(folder, sub) if sub else folder
+        found = (check_atlas(where, "cards-compressor.plist", CARD_SHEET, card_frames(divisor),
+                             padding)
+                 + check_atlas(where, "menu.plist", MENU_SHEET, menu_frames(divisor), padding)
+                 + check_images(where, divisor))
+        problems += [f"{sub}/{p}" if sub else p for p in found]
+    return problems

@@ -3,6 +3,10 @@
 
     generate.py --out DIR --fonts DIR [--expect NAME ...]
 
+Two sets are written: the full set in DIR, and the same pictures at half the size in DIR/sd, for
+screens that show the table at half its size or less. The half set's atlases describe their own
+half-size frames; the engine shows them at the full set's size through its content scale factor.
+
 --fonts names the folder of Debian's fonts-dejavu-core faces. --expect lists the files the
 build expects (its output list); a difference between that list and what was written fails the
 run, so the build's list cannot drift from the generator. On any failure the files written are
@@ -24,6 +28,8 @@ import fonts  # noqa: E402
 import icons  # noqa: E402
 import menu  # noqa: E402
 import tables  # noqa: E402
+from canvas import downsample  # noqa: E402
+from PIL import Image  # noqa: E402
 
 CARD_SHEET_WIDTH = 2048
 MENU_SHEET_WIDTH = 512
@@ -53,7 +59,8 @@ class Writer:
     def atlas(self, plist_name, sheet_name, frames, max_width):
         sheet, rects = atlas.pack(frames, max_width)
         self.png(sheet_name, sheet)
-        self.text(plist_name, atlas.plist_text(sheet_name, sheet.size, rects))
+        # The engine looks for the sheet beside its plist.
+        self.text(plist_name, atlas.plist_text(os.path.basename(sheet_name), sheet.size, rects))
 
     def remove_all(self):
         for name in self.written:
@@ -63,17 +70,37 @@ class Writer:
                 pass
 
 
+def half(img):
+    """The picture at half its size, each pixel the mean of four (alpha-weighted for RGBA)."""
+    size = (img.width // 2, img.height // 2)
+    if img.mode == "RGBA":
+        return downsample(img, size)
+    return img.resize(size, Image.Resampling.BOX)
+
+
+def write_set(w, prefix, shrink, divisor, card_frames, menu_frames, backgrounds, images):
+    """One set of every file, names under `prefix`, each picture passed through `shrink`."""
+    w.atlas(prefix + "cards-compressor.plist", prefix + "cards-compressor.png",
+            [(name, shrink(img)) for name, img in card_frames], CARD_SHEET_WIDTH // divisor)
+    w.atlas(prefix + "menu.plist", prefix + "menu.png",
+            [(name, shrink(img)) for name, img in menu_frames], MENU_SHEET_WIDTH // divisor)
+    for i, (name, img) in enumerate(backgrounds, start=1):
+        w.jpeg(prefix + name, shrink(img))
+        w.png(f"{prefix}s_nbg{i}.png", shrink(tables.thumbnail(img)))
+    for name, img in images:
+        w.png(prefix + name, shrink(img))
+
+
 def generate(out):
     w = Writer(out)
     card_frames = list(cards.face_frames()) + list(backs.back_frames())
     card_frames += [("dummy.png", cards.empty_frame()), ("homecell.png", cards.homecell_frame())]
-    w.atlas("cards-compressor.plist", "cards-compressor.png", card_frames, CARD_SHEET_WIDTH)
-    w.atlas("menu.plist", "menu.png", list(menu.menu_frames()), MENU_SHEET_WIDTH)
-    for i, (name, img) in enumerate(tables.backgrounds(), start=1):
-        w.jpeg(name, img)
-        w.png(f"s_nbg{i}.png", tables.thumbnail(img))
-    for name, img in icons.images():
-        w.png(name, img)
+    menu_frames = list(menu.menu_frames())
+    backgrounds = list(tables.backgrounds())
+    images = list(icons.images())
+    write_set(w, "", lambda img: img, 1, card_frames, menu_frames, backgrounds, images)
+    os.makedirs(os.path.join(out, checks.HALF_DIR), exist_ok=True)
+    write_set(w, checks.HALF_DIR + "/", half, 2, card_frames, menu_frames, backgrounds, images)
     return w
 
 
