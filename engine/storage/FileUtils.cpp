@@ -118,6 +118,41 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     }
 }
 
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& order) {
+    resolutionsOrder.clear();
+    for (const std::string& folder : order) {
+        std::string normal = fs::path(folder).lexically_normal().string();
+        while (!normal.empty() && normal.back() == '/') {
+            normal.pop_back();
+        }
+        if (normal.empty() || normal == "." || normal.front() == '/' ||
+            hasParentComponent(normal)) {
+            logPrint(LogPriority::Warn, kEngineLogTag,
+                     "FileUtils: ignoring the resolution folder \"%s\": it must be a relative "
+                     "sub-folder",
+                     folder.c_str());
+            continue;
+        }
+        if (std::find(resolutionsOrder.begin(), resolutionsOrder.end(), normal) ==
+            resolutionsOrder.end()) {
+            resolutionsOrder.push_back(std::move(normal));
+        }
+    }
+}
+
+bool FileUtils::isInResolutionDirectory(const std::string& fullPath) const {
+    const std::string normal = fs::path(fullPath).lexically_normal().string();
+    for (const std::string& directory : searchPaths) {
+        for (const std::string& folder : resolutionsOrder) {
+            const std::string sub = directory == "/" ? "/" + folder : directory + "/" + folder;
+            if (isUnder(normal, sub)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 FileUtils::Lookup FileUtils::resolve(const std::string& filename, std::string& fullPath) const {
     fullPath.clear();
     if (filename.empty()) {
@@ -143,7 +178,15 @@ FileUtils::Lookup FileUtils::resolve(const std::string& filename, std::string& f
         return Lookup::Found;
     }
     for (const std::string& directory : searchPaths) {
-        std::string candidate = directory == "/" ? "/" + filename : directory + "/" + filename;
+        const std::string base = directory == "/" ? "/" : directory + "/";
+        for (const std::string& folder : resolutionsOrder) {
+            std::string candidate = base + folder + "/" + filename;
+            if (isRegularFile(candidate)) {
+                fullPath = std::move(candidate);
+                return Lookup::Found;
+            }
+        }
+        std::string candidate = base + filename;
         if (isRegularFile(candidate)) {
             fullPath = std::move(candidate);
             return Lookup::Found;

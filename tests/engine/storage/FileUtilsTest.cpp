@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,59 @@ TEST_F(FileUtilsTest, NamesThatStayInsideAreFound) {
     // A full path handed out by the lookup reads back.
     EXPECT_EQ(files()->getStringFromFile(files()->fullPathForFilename("sub/nested.txt")), "nested");
     EXPECT_EQ(log.size(), 0u);
+}
+
+// The chosen set's sub-folder comes first under each search path, the path itself next, so
+// shared files still resolve; a later search path's sub-folder never beats an earlier path.
+TEST_F(FileUtilsTest, ResolutionFoldersComeFirstUnderEachSearchPath) {
+    scratch.write("first/sd/picture.png", "half from first");
+    scratch.write("first/picture.png", "full from first");
+    scratch.write("added/sd/only-half.png", "half from added");
+    scratch.write("added/sd/both.txt", "half from added");
+    LogCapture log;
+    files()->setSearchResolutionsOrder({"sd"});
+    EXPECT_EQ(files()->getSearchResolutionsOrder(), std::vector<std::string>{"sd"});
+
+    struct Case {
+        const char* name;
+        const char* content;
+        bool inResolutionFolder;
+    };
+    const Case cases[] = {
+        {"picture.png", "half from first", true}, {"only-half.png", "half from added", true},
+        {"both.txt", "from first", false},        {"only-added.txt", "only in added", false},
+        {"sub/nested.txt", "nested", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files()->getStringFromFile(c.name), c.content);
+        EXPECT_EQ(files()->isInResolutionDirectory(files()->fullPathForFilename(c.name)),
+                  c.inResolutionFolder);
+    }
+    // A name may still point into the folder itself.
+    EXPECT_EQ(files()->getStringFromFile("sd/both.txt"), "half from added");
+    EXPECT_EQ(log.size(), 0u);
+
+    files()->setSearchResolutionsOrder({});
+    EXPECT_EQ(files()->getStringFromFile("picture.png"), "full from first");
+    EXPECT_FALSE(files()->isInResolutionDirectory(files()->fullPathForFilename("picture.png")));
+    EXPECT_FALSE(files()->isInResolutionDirectory(scratch / "first/sd/picture.png"));
+}
+
+TEST_F(FileUtilsTest, ResolutionFoldersMustBeRelativeSubFolders) {
+    LogCapture log;
+    files()->setSearchResolutionsOrder(
+        {"", ".", "..", "../first", "sd/../..", "/tmp", "sd/", "./sd", "hd"});
+    // Spellings of one folder count once.
+    EXPECT_EQ(files()->getSearchResolutionsOrder(), (std::vector<std::string>{"sd", "hd"}));
+    for (const char* refused :
+         {"\"\"", "\".\"", "\"..\"", "\"../first\"", "\"sd/../..\"", "\"/tmp\""}) {
+        EXPECT_EQ(log.count(std::string("FileUtils: ignoring the resolution folder ") + refused), 1)
+            << refused;
+    }
+    EXPECT_EQ(log.size(), 6u);
+    // Nothing outside the search paths becomes reachable.
+    EXPECT_EQ(files()->getStringFromFile("outside.txt"), "");
 }
 
 TEST(FileUtilsDataDirectoryTest, SetDirectoryThenXdgDataHomeThenHome) {

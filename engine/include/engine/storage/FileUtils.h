@@ -10,7 +10,10 @@ namespace engine {
 //
 // A file name is looked up under the search paths, in order: $KLONDIKE_RESOURCE_DIR when set
 // (read when the instance is created), the build's resource directory, then the paths the
-// program adds. Names come from code and from data files, so a name that could reach outside
+// program adds. Under each search path the resolution sub-folders come first, in their order
+// (the pictures made for the screen's size, such as a half-size set in "sd"), then the path
+// itself, so a file missing from the chosen set is still found in the shared files (fonts,
+// sounds, texts). Names come from code and from data files, so a name that could reach outside
 // the search paths (one with a ".." component, or an absolute path that is not under one of
 // them) is refused with one log line and never looked up.
 //
@@ -27,6 +30,15 @@ public:
     void addSearchPath(const std::string& path);
     // Replaces every search path, in this order.
     void setSearchPaths(const std::vector<std::string>& paths);
+
+    // The sub-folders tried under every search path before the path itself, in this order; none
+    // by default. Relative names only: an empty one, an absolute one or one with a ".." component
+    // is left out with one log line.
+    void setSearchResolutionsOrder(const std::vector<std::string>& order);
+    const std::vector<std::string>& getSearchResolutionsOrder() const { return resolutionsOrder; }
+    // Whether a full path (as `fullPathForFilename` gives it) lies in a resolution sub-folder of
+    // a search path, that is, in the set chosen for the screen rather than among the shared files.
+    bool isInResolutionDirectory(const std::string& fullPath) const;
 
     // The path of the first regular file of that name under the search paths; empty when there
     // is none or the name is refused.
@@ -51,6 +63,7 @@ private:
     bool readWhole(const std::string& filename, std::string& bytes) const;
 
     std::vector<std::string> searchPaths;
+    std::vector<std::string> resolutionsOrder; // relative, normalised, no trailing separator
     std::string dataDirectory;
 };
 
