@@ -9,6 +9,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 
 #include <cassert>
 #include <mutex>
@@ -200,6 +201,14 @@ Vec2 Director::getVisibleOrigin() const {
 
 Size Director::getWinSize() const {
     return view ? view->getDesignResolutionSize() : Size();
+}
+
+void Director::setContentScaleFactor(float scale) {
+    TextureCache::getInstance()->setContentScaleFactor(scale);
+}
+
+float Director::getContentScaleFactor() const {
+    return TextureCache::getInstance()->getContentScaleFactor();
 }
 
 unsigned Director::getQuietFrames(float dt, unsigned limit) const {

@@ -158,6 +158,7 @@ void NinePatchSprite::draw(Renderer* renderer, const AffineTransform& transform)
     TexturedQuad quad;
     quad.texture = texture;
     quad.sourceRotated = rotated;
+    const float texels = texture->getContentScale(); // per content unit
     quad.transform = transform;
     quad.color = Color4B(getDisplayedColor(), getDisplayedOpacity());
     float sourceY = 0;
@@ -169,7 +170,8 @@ void NinePatchSprite::draw(Renderer* renderer, const AffineTransform& transform)
             const Rect part(sourceX, sourceY, columns.source[column], rows.source[row]);
             if (part.size.width > 0 && part.size.height > 0 && columns.drawn[column] > 0 &&
                 rows.drawn[row] > 0) {
-                quad.source = sheetRect(part);
+                const Rect sheet = sheetRect(part);
+                quad.source = Rect(sheet.origin * texels, sheet.size * texels);
                 quad.destination = Rect(drawnX, drawnTop - rows.drawn[row], columns.drawn[column],
                                         rows.drawn[row]);
                 renderer->drawTexturedQuad(quad);

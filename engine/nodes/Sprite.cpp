@@ -221,10 +221,11 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
     if (texture) {
         TexturedQuad quad;
         quad.texture = texture;
-        quad.source =
-            textureRectRotated
-                ? Rect(textureRect.origin, Size(textureRect.size.height, textureRect.size.width))
-                : textureRect;
+        // Content units to the texture's texels.
+        const float texels = texture->getContentScale();
+        const Size size = textureRectRotated ? Size(textureRect.size.height, textureRect.size.width)
+                                             : textureRect.size;
+        quad.source = Rect(textureRect.origin * texels, size * texels);
         quad.sourceRotated = textureRectRotated;
         quad.destination = pictureRect;
         quad.transform = modelView;

@@ -2,6 +2,8 @@
 
 #include "engine/render/Texture2D.h"
 
+#include <cmath>
+
 namespace engine {
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
@@ -9,16 +11,20 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
 }
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated,
-                                 const Vec2& offset, const Size& originalSize) {
+                                 const Vec2& offset, const Size& originalSize,
+                                 float scaleWithoutTexture) {
     auto* frame = new SpriteFrame();
     frame->texture = texture;
     if (texture) {
         texture->retain();
+        frame->contentScale = texture->getContentScale();
+    } else if (std::isfinite(scaleWithoutTexture) && scaleWithoutTexture > 0) {
+        frame->contentScale = scaleWithoutTexture;
     }
-    frame->rect = rect;
+    frame->rectInPixels = rect;
     frame->rotated = rotated;
-    frame->offset = offset;
-    frame->originalSize = originalSize;
+    frame->offsetInPixels = offset;
+    frame->originalSizeInPixels = originalSize;
     frame->autorelease();
     return frame;
 }
@@ -29,11 +35,16 @@ SpriteFrame::~SpriteFrame() {
     }
 }
 
+Rect SpriteFrame::getRect() const {
+    return Rect(rectInPixels.origin / contentScale, Size(rectInPixels.size.width / contentScale,
+                                                         rectInPixels.size.height / contentScale));
+}
+
 Rect SpriteFrame::getSourceRect() const {
     if (!rotated) {
-        return rect;
+        return rectInPixels;
     }
-    return Rect(rect.origin, Size(rect.size.height, rect.size.width));
+    return Rect(rectInPixels.origin, Size(rectInPixels.size.height, rectInPixels.size.width));
 }
 
 } // namespace engine

@@ -81,7 +81,8 @@ const Value* find(const ValueMap& map, const char* key) {
 }
 
 // One frame of a format 1 or 2 atlas; null when its entry is damaged or leaves the sheet.
-SpriteFrame* makeFrame(const ValueMap& entry, Texture2D* texture) {
+// `scale` is the atlas's content scale, for a frame whose sheet could not be loaded.
+SpriteFrame* makeFrame(const ValueMap& entry, Texture2D* texture, float scale) {
     const Value* frameValue = find(entry, "frame");
     const auto rect = frameValue ? parseRect(*frameValue) : std::nullopt;
     if (!rect) {
@@ -114,7 +115,7 @@ SpriteFrame* makeFrame(const ValueMap& entry, Texture2D* texture) {
             return nullptr;
         }
     }
-    return SpriteFrame::create(texture, *rect, rotated, offset, original);
+    return SpriteFrame::create(texture, *rect, rotated, offset, original, scale);
 }
 
 } // namespace
@@ -186,13 +187,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     } else {
         texturePath = texturePath.parent_path() / textureName;
     }
-    Texture2D* texture = TextureCache::getInstance()->addImage(texturePath.string());
+    TextureCache* textures = TextureCache::getInstance();
+    Texture2D* texture = textures->addImage(texturePath.string());
+    const float scale = textures->contentScaleForPath(path);
 
     std::set<std::string>& names = framesOfFile[path];
     int damaged = 0;
     for (const auto& [name, entry] : framesValue->asValueMap()) {
-        SpriteFrame* frame =
-            entry.getType() == Value::Type::Map ? makeFrame(entry.asValueMap(), texture) : nullptr;
+        SpriteFrame* frame = entry.getType() == Value::Type::Map
+                                 ? makeFrame(entry.asValueMap(), texture, scale)
+                                 : nullptr;
         if (!frame) {
             ++damaged;
             continue;

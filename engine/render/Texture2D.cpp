@@ -5,9 +5,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/storage/FileUtils.h"
 
+#include <cmath>
+
 namespace engine {
 
-Texture2D* Texture2D::createWithImage(Image image, const std::string& sourcePath) {
+Texture2D* Texture2D::createWithImage(Image image, const std::string& sourcePath,
+                                      float contentScale) {
     if (image.empty() ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         return nullptr;
@@ -16,6 +19,7 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& sourcePath
     texture->pixelsWide = image.width;
     texture->pixelsHigh = image.height;
     texture->sourcePath = sourcePath;
+    texture->contentScale = std::isfinite(contentScale) && contentScale > 0 ? contentScale : 1;
     texture->opaque = true;
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
         if (image.pixels[i] != 255) {

@@ -5,6 +5,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/storage/FileUtils.h"
 
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 
@@ -63,6 +64,19 @@ TextureCache::~TextureCache() {
     removeAllTextures();
 }
 
+void TextureCache::setContentScaleFactor(float scale) {
+    if (!std::isfinite(scale) || scale <= 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag,
+                 "TextureCache: refusing the content scale factor %g", static_cast<double>(scale));
+        return;
+    }
+    contentScaleFactor = scale;
+}
+
+float TextureCache::contentScaleForPath(const std::string& fullPath) const {
+    return FileUtils::getInstance()->isInResolutionDirectory(fullPath) ? contentScaleFactor : 1.0f;
+}
+
 Texture2D* TextureCache::addImage(const std::string& filename) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(filename);
@@ -78,7 +92,8 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
         Image image = pending->second.get();
         prefetched.erase(pending);
         if (!image.empty()) {
-            return keep(path, Texture2D::createWithImage(std::move(image), path));
+            return keep(path, Texture2D::createWithImage(std::move(image), path,
+                                                         contentScaleForPath(path)));
         }
         // Decoded again below, so that the failure is reported as for any other file.
     }
@@ -94,7 +109,8 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
                  filename.c_str(), codec ? "" : " (no image codec installed)");
         return nullptr;
     }
-    return keep(path, Texture2D::createWithImage(std::move(image), path));
+    return keep(path,
+                Texture2D::createWithImage(std::move(image), path, contentScaleForPath(path)));
 }
 
 Texture2D* TextureCache::keep(const std::string& path, Texture2D* texture) {

@@ -52,6 +52,29 @@ TEST_F(NinePatchSpriteTest, BordersKeepTheirSizeAndTheCentreStretches) {
     expectStretched(NinePatchSprite::create("panel.png", Rect(10, 5, 10, 10)));
 }
 
+// A picture of a half-size set: its centre rectangle and borders are in content units, twice
+// its texels.
+TEST_F(NinePatchSpriteTest, AHalfSizePictureKeepsItsBordersInContentUnits) {
+    std::filesystem::create_directories(fixtureDir / "sd");
+    writePng("sd/panel.png", panel());
+    FileUtils::getInstance()->setSearchResolutionsOrder({"sd"});
+    Director::getInstance()->setContentScaleFactor(0.5f);
+    NinePatchSprite* patch = NinePatchSprite::create("panel.png", Rect(20, 10, 20, 20));
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ(patch->getContentSize(), Size(60, 40));
+    // Stretched to 100 x 60 around (100, 100): x 50..150, y 70..130.
+    patch->setContentSize(Size(100, 60));
+    patch->setPosition(100, 100);
+    const Image frame = drawFrame(patch);
+    EXPECT_TRUE(colorNear(at(frame, 60, 100), kRed)); // left border keeps 20
+    EXPECT_TRUE(colorNear(at(frame, 75, 100), kGreen));
+    EXPECT_TRUE(colorNear(at(frame, 140, 100), kBlue)); // right border keeps 20
+    EXPECT_TRUE(colorNear(at(frame, 125, 100), kGreen));
+    EXPECT_TRUE(colorNear(at(frame, 100, 125), kWhite)); // top border keeps 10
+    EXPECT_TRUE(colorNear(at(frame, 100, 115), kGreen));
+    EXPECT_TRUE(colorNear(at(frame, 100, 69), kBlack));
+}
+
 TEST_F(NinePatchSpriteTest, TurnedAtlasFrameStretchesLikeThePictureItHolds) {
     Texture2D* sheet = Texture2D::createWithImage(turnedClockwise(panel()));
     SpriteFrame* frame = SpriteFrame::create(sheet, Rect(0, 0, 30, 20), true, Vec2(), Size(30, 20));

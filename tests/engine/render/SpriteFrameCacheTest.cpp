@@ -58,6 +58,21 @@ Image sheet() {
     return image;
 }
 
+// The same three pictures at half the size, with their rectangles in the half sheet's texels.
+const std::string kHalfFrames =
+    frame("plain.png", "{{0,0},{10,5}}", false, "{0,0}", "{10,5}") +
+    frame("turned.png", "{{10,0},{10,5}}", true, "{0,0}", "{10,5}") +
+    frame("trimmed.png", "{{20,0},{5,5}}", false, "{1.5,-1}", "{15,10}");
+
+Image halfSheet() {
+    Image image(32, 32);
+    image.fillRect(0, 0, 10, 5, kRed);
+    image.fillRect(10, 0, 5, 5, kRed);
+    image.fillRect(10, 5, 5, 5, kGreen);
+    image.fillRect(20, 0, 5, 5, kBlue);
+    return image;
+}
+
 class SpriteFrameCacheTest : public RenderFixture, public testing::Test {
 protected:
     void SetUp() override { setUpEngine(); }
@@ -93,11 +108,49 @@ TEST_F(SpriteFrameCacheTest, ReadsRectsRotationTrimAndOriginalSizeWithNoRenderer
     EXPECT_EQ(cache()->getSpriteFrameCount(), 3u);
 }
 
-TEST_F(SpriteFrameCacheTest, FramesDrawUprightWithTheirTrim) {
+// Drawn from the full set, or from the half-size set in "sd" (half the texels, a content scale
+// of 0.5): the same sizes, the same places, the same colours.
+class SpriteFrameSetTest : public SpriteFrameCacheTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        SpriteFrameCacheTest::SetUp();
+        writePng("sheet.png", sheet());
+        writeFixture("atlas.plist", plist(kFrames));
+        if (GetParam()) {
+            std::filesystem::create_directories(fixtureDir / "sd");
+            writePng("sd/sheet.png", halfSheet());
+            writeFixture("sd/atlas.plist", plist(kHalfFrames));
+            FileUtils::getInstance()->setSearchResolutionsOrder({"sd"});
+            Director::getInstance()->setContentScaleFactor(0.5f);
+        }
+        ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    }
+};
+
+TEST_P(SpriteFrameSetTest, FramesKeepTheFullSetsSizesInContentUnits) {
+    const float texels = GetParam() ? 0.5f : 1.0f;
+    SpriteFrame* trimmed = cache()->getSpriteFrameByName("trimmed.png");
+    ASSERT_NE(trimmed, nullptr);
+    ASSERT_NE(trimmed->getTexture(), nullptr);
+    EXPECT_EQ(trimmed->getTexture()->getPixelsWide(), static_cast<int>(64 * texels));
+    EXPECT_EQ(trimmed->getTexture()->getContentSize(), Size(64, 64));
+    EXPECT_FLOAT_EQ(trimmed->getContentScale(), texels);
+    EXPECT_EQ(trimmed->getRectInPixels(), Rect(40 * texels, 0, 10 * texels, 10 * texels));
+    EXPECT_EQ(trimmed->getRect(), Rect(40, 0, 10, 10));
+    EXPECT_EQ(trimmed->getOffset(), Vec2(3, -2));
+    EXPECT_EQ(trimmed->getOriginalSize(), Size(30, 20));
+    SpriteFrame* turned = cache()->getSpriteFrameByName("turned.png");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->getRect(), Rect(20, 0, 20, 10));
+    EXPECT_EQ(turned->getSourceRect(), Rect(20 * texels, 0, 10 * texels, 20 * texels));
+
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("trimmed.png")->getContentSize(), Size(30, 20));
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("plain.png")->getContentSize(), Size(20, 10));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_P(SpriteFrameSetTest, FramesDrawUprightWithTheirTrim) {
     ASSERT_TRUE(makeRenderer(Backend::Software));
-    writePng("sheet.png", sheet());
-    writeFixture("atlas.plist", plist(kFrames));
-    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
 
     Node* root = Node::create();
     Sprite* turned = Sprite::createWithSpriteFrameName("turned.png");
@@ -121,6 +174,38 @@ TEST_F(SpriteFrameCacheTest, FramesDrawUprightWithTheirTrim) {
     EXPECT_TRUE(colorNear(at(frame, 103, 104), kBlack));
     EXPECT_TRUE(colorNear(at(frame, 145, 100), kGreen));
     EXPECT_TRUE(colorNear(at(frame, 155, 100), kRed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SpriteFrameSetTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "HalfSize" : "FullSize";
+                         });
+
+// With no plist in the chosen set's folder the full set's atlas loads as it is, one texel a
+// unit, whatever the content scale factor.
+TEST_F(SpriteFrameCacheTest, AnAtlasOutsideTheChosenSetKeepsOneTexelAUnit) {
+    writePng("sheet.png", sheet());
+    writeFixture("atlas.plist", plist(kFrames));
+    FileUtils::getInstance()->setSearchResolutionsOrder({"sd"});
+    Director::getInstance()->setContentScaleFactor(0.5f);
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    SpriteFrame* plain = cache()->getSpriteFrameByName("plain.png");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FLOAT_EQ(plain->getContentScale(), 1.0f);
+    EXPECT_EQ(plain->getRect(), Rect(0, 0, 20, 10));
+    EXPECT_EQ(Sprite::create("sheet.png")->getContentSize(), Size(64, 64));
+}
+
+// A half-size atlas whose sheet cannot be decoded still gives the full set's sizes.
+TEST_F(SpriteFrameCacheTest, HalfSizeFramesWithoutTheirPictureKeepTheFullSetsSizes) {
+    std::filesystem::create_directories(fixtureDir / "sd");
+    writeFixture("sd/atlas.plist", plist(kHalfFrames));
+    FileUtils::getInstance()->setSearchResolutionsOrder({"sd"});
+    Director::getInstance()->setContentScaleFactor(0.5f);
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile("atlas.plist"));
+    Sprite* sprite = Sprite::createWithSpriteFrameName("trimmed.png");
+    EXPECT_FALSE(sprite->hasPicture());
+    EXPECT_EQ(sprite->getContentSize(), Size(30, 20));
 }
 
 TEST_F(SpriteFrameCacheTest, SizesComeFromTheDataWhenThePictureCannotBeDecoded) {
@@ -216,9 +301,18 @@ TEST_F(SpriteFrameCacheTest, EachMissingFrameNameIsLoggedOnce) {
     }
 }
 
-TEST_F(SpriteFrameCacheTest, CardAtlasHoldsEveryCardPictureAtCardSize) {
-    if (!FileUtils::getInstance()->isFileExist("cards-compressor.plist")) {
+// The generated card atlas, full and half size: every card 200 x 300 in content units, from
+// 200 x 300 or 100 x 150 texels.
+class CardAtlasTest : public SpriteFrameCacheTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CardAtlasTest, HoldsEveryCardPictureAtCardSize) {
+    if (!FileUtils::getInstance()->isFileExist("sd/cards-compressor.plist")) {
         GTEST_SKIP() << "cards-compressor.plist not generated";
+    }
+    const float texels = GetParam() ? 0.5f : 1.0f;
+    if (GetParam()) {
+        FileUtils::getInstance()->setSearchResolutionsOrder({"sd"});
+        Director::getInstance()->setContentScaleFactor(texels);
     }
     ASSERT_TRUE(cache()->addSpriteFramesWithFile("cards-compressor.plist"));
     // 52 faces, 4 backs, the blank frame and the foundation marker.
@@ -236,10 +330,18 @@ TEST_F(SpriteFrameCacheTest, CardAtlasHoldsEveryCardPictureAtCardSize) {
         SpriteFrame* f = cache()->getSpriteFrameByName(name);
         ASSERT_NE(f, nullptr) << name;
         EXPECT_EQ(f->getOriginalSize(), Size(200, 300)) << name;
-        EXPECT_NE(f->getTexture(), nullptr) << name;
+        EXPECT_EQ(f->getRectInPixels().size, Size(200 * texels, 300 * texels)) << name;
+        ASSERT_NE(f->getTexture(), nullptr) << name;
+        EXPECT_FLOAT_EQ(f->getTexture()->getContentScale(), texels) << name;
     }
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("h12.png")->getContentSize(), Size(200, 300));
     EXPECT_TRUE(log.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, CardAtlasTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "HalfSize" : "FullSize";
+                         });
 
 } // namespace
 } // namespace render_test

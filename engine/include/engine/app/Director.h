@@ -76,6 +76,12 @@ public:
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;
 
+    // Texels per scene unit of the pictures the app chose for the screen (its resolution set, see
+    // FileUtils::setSearchResolutionsOrder): 0.5 for a half-size set, 1 by default. Pictures loaded
+    // from then on take it, so sprites keep their sizes in scene units. Kept by the TextureCache.
+    void setContentScaleFactor(float scale);
+    float getContentScaleFactor() const;
+
     Scheduler* getScheduler() const { return scheduler; }                   // owned
     ActionManager* getActionManager() const { return actionManager; }       // owned
     EventDispatcher* getEventDispatcher() const { return eventDispatcher; } // owned

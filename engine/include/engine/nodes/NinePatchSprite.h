@@ -18,8 +18,9 @@ class NinePatchSprite : public Node {
 public:
     // No picture.
     static NinePatchSprite* create();
-    // `centerRect` is the stretchable part, in texels from the picture's top-left corner; an
-    // empty one means the middle third. Null when the picture cannot be loaded (logged).
+    // `centerRect` is the stretchable part, in content units (texels over the texture's content
+    // scale) from the picture's top-left corner; an empty one means the middle third. Null when the
+    // picture cannot be loaded (logged).
     static NinePatchSprite* create(const std::string& filename, const Rect& centerRect);
     static NinePatchSprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& centerRect);
     static NinePatchSprite* createWithSpriteFrameName(const std::string& name,

@@ -15,14 +15,17 @@ class Texture2D;
 // or frame that cannot be found still makes a sprite: it shows no picture and the loader logs one
 // line. A sprite that was never given a picture but has a texture rectangle is drawn as a
 // rectangle of its colour (separator lines, plain blocks).
+//
+// Rectangles on a texture are in content units: texels over the texture's content scale, so a
+// sprite of a half-size set measures what the full set's does (see Texture2D).
 class Sprite : public Node {
 public:
     static Sprite* create();
     static Sprite* create(const std::string& filename);
-    // `rect` in texels of the file's picture, from its top-left corner.
+    // `rect` in content units of the file's picture, from its top-left corner.
     static Sprite* create(const std::string& filename, const Rect& rect);
     static Sprite* createWithTexture(Texture2D* texture);
-    // `rect` as in setTextureRect: texels from the top-left, the picture's own size.
+    // `rect` as in setTextureRect: content units from the top-left, the picture's own size.
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithSpriteFrameName(const std::string& name);
@@ -31,10 +34,10 @@ public:
     // The whole texture, unless a texture rectangle is already set; null keeps only the colour.
     virtual void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return texture; } // retained by this sprite; may be null
-    // The part of the texture shown, in texels from its top-left corner; the content size
+    // The part of the texture shown, in content units from its top-left corner; the content size
     // becomes the rectangle's size.
     virtual void setTextureRect(const Rect& rect);
-    // With `rotated` the texels hold the picture turned clockwise (the rectangle keeps the
+    // With `rotated` the texture holds the picture turned clockwise (the rectangle keeps the
     // picture's own size; on the texture it is rect.height wide); `untrimmedSize` becomes the
     // content size, with the rectangle centred in it.
     void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);

@@ -11,7 +11,9 @@ class SpriteFrame;
 // Named sprite frames from XML plist atlases. An atlas plist has a root dict with "frames" (frame
 // name -> dict with "frame" "{{x,y},{w,h}}" in texels from the sheet's top-left, "offset"
 // "{x,y}", "rotated" (stored 90 degrees clockwise), "sourceColorRect" and "sourceSize" "{w,h}")
-// and "metadata" ("format" 2, "size", "textureFileName" relative to the plist). Main thread only.
+// and "metadata" ("format" 2, "size", "textureFileName" relative to the plist). An atlas of a
+// resolution sub-folder describes its own sheet's texels; its frames get that set's content scale
+// (TextureCache). Main thread only.
 class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();

@@ -11,7 +11,9 @@ namespace engine {
 class Renderer;
 
 // A picture that renderers draw from. Its pixel size is known without any renderer (it comes
-// from the decoded file or the given pixels), so layout works in pure logic runs.
+// from the decoded file or the given pixels), so layout works in pure logic runs. Its content
+// size, what sprites are measured in, is the pixel size over its content scale: a picture of a
+// half-size set has half the texels of the full one and the same content size.
 //
 // The pixels stay in memory until a renderer has made its own copy; then they are dropped when
 // they can be read again from the file they came from (a renderer made later re-reads them), and
@@ -20,8 +22,10 @@ class Renderer;
 class Texture2D : public Ref {
 public:
     // Autoreleased; null for an empty image. `sourcePath` (a full path) lets the pixels be dropped
-    // once uploaded and read again later.
-    static Texture2D* createWithImage(Image image, const std::string& sourcePath = {});
+    // once uploaded and read again later. `contentScale` is texels per content unit; values that
+    // are not positive and finite count as 1.
+    static Texture2D* createWithImage(Image image, const std::string& sourcePath = {},
+                                      float contentScale = 1);
     // A picture that renderers draw into (RenderTexture); starts transparent. Null for a
     // non-positive size.
     static Texture2D* createRenderTarget(int pixelsWide, int pixelsHigh);
@@ -29,8 +33,11 @@ public:
 
     int getPixelsWide() const { return pixelsWide; }
     int getPixelsHigh() const { return pixelsHigh; }
+    // Texels per content unit: 1, or 0.5 for a picture of a half-size set. A render target has 1.
+    float getContentScale() const { return contentScale; }
     Size getContentSize() const {
-        return {static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
+        return {static_cast<float>(pixelsWide) / contentScale,
+                static_cast<float>(pixelsHigh) / contentScale};
     }
     bool isRenderTarget() const { return renderTarget; }
     // Every texel fully opaque (a photo background): drawing it needs no blending.
@@ -64,6 +71,7 @@ private:
 
     int pixelsWide = 0;
     int pixelsHigh = 0;
+    float contentScale = 1;
     bool renderTarget = false;
     bool opaque = false;
     bool antiAlias = true;
