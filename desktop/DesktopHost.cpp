@@ -165,7 +165,6 @@ bool DesktopHost::start(engine::Application& application) {
 
     engine::ImageCodec::install(std::make_unique<engine::sdl::SdlImageCodec>());
     engine::FontBackend::install(engine::sdl::SdlFontBackend::create());
-    engine::TextureCache::getInstance()->prefetch(firstImages);
 
     // The surface attributes come before any surface exists.
     application.initGLContextAttrs();
@@ -193,6 +192,9 @@ bool DesktopHost::start(engine::Application& application) {
         say("the application refused to launch");
         return false;
     }
+    // After the launch, which chooses the pictures' set for the view; the first table is made
+    // when the banner's box comes back, frames later.
+    engine::TextureCache::getInstance()->prefetch(firstImages);
     launched = true;
     return true;
 }

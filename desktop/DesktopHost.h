@@ -66,8 +66,9 @@ public:
     // The whole run with `app` (not owned; it must outlive the call). Returns the process exit
     // code: 0, or 1 when the program could not start or a screenshot could not be written.
     int run(engine::Application& app);
-    // Picture files that `run` starts decoding on worker threads before the window and the VM
-    // are up, so that the first frame finds them ready (TextureCache::prefetch).
+    // Picture files that `run` starts decoding on worker threads once the application has
+    // launched (and chosen its pictures' set), so that the first frame finds them ready
+    // (TextureCache::prefetch).
     void prefetchImages(std::vector<std::string> files) { firstImages = std::move(files); }
 
     const Options& getOptions() const { return options; }

@@ -7,10 +7,13 @@
 #include "engine/app/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Scene.h"
+#include "engine/storage/FileUtils.h"
 #include "game/GameScene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,31 @@ engine::Size AppMain::designResolutionFor(float width, float height) {
     return {720, std::min(height, 1280.0f)};
 }
 
+float AppMain::imageScaleFor(float width, float height) {
+    const float scale = std::min(width / 720, height / 1280);
+    if (!std::isfinite(scale) || scale <= 0) {
+        return 1;
+    }
+    return scale <= 0.5f ? 0.5f : 1.0f;
+}
+
+void AppMain::chooseImages() {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::GLView* view = director->getOpenGLView();
+    const engine::Size frame = view ? view->getFrameSize() : engine::Size();
+    const float scale = imageScaleFor(frame.width, frame.height);
+    std::vector<std::string> folders;
+    if (scale < 1) {
+        folders.emplace_back(HALF_SIZE_IMAGES);
+    }
+    engine::FileUtils::getInstance()->setSearchResolutionsOrder(folders);
+    director->setContentScaleFactor(scale);
+    engine::logPrint(engine::LogPriority::Debug, game::kLogTag,
+                     "AppMain: %s pictures for a %gx%g screen",
+                     scale < 1 ? "half-size" : "full-size", static_cast<double>(frame.width),
+                     static_cast<double>(frame.height));
+}
+
 void AppMain::initGLContextAttrs() {
     engine::GLContextAttrs attrs;
     attrs.redBits = 8;
@@ -67,6 +95,8 @@ bool AppMain::applicationDidFinishLaunching() {
     FirebaseUtil::initAnalyticsAndAdMob(nullptr);
     engine::Director* director = engine::Director::getInstance();
     configureGLView();
+    // Chosen once, before anything is loaded: a new surface size later keeps this set.
+    chooseImages();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
 

@@ -17,6 +17,17 @@ public:
     // as it stands and the width follows the surface's shape.
     static engine::Size designResolutionFor(float width, float height);
 
+    // The sub-folder of the data files that holds every picture at half the size.
+    static constexpr const char* HALF_SIZE_IMAGES = "sd";
+    // Texels per scene unit of the pictures for a screen of w x h pixels. The full set is drawn
+    // for a 720 x 1280 screen; a screen that shows the table at half that size or less (the
+    // smaller of w / 720 and h / 1280 at most 0.5) takes the half-size set, 0.5. Else, and for
+    // sizes that are not positive numbers, the full set, 1.
+    static float imageScaleFor(float width, float height);
+    // Points the search paths and the content scale factor at the set for the current view's
+    // frame, so that every picture the game names comes from it; fonts and sounds are shared.
+    static void chooseImages();
+
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

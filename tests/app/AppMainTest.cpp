@@ -8,16 +8,24 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
 #include "engine/nodes/Label.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "firebase/desktop.h"
 #include "firebase/testing.h"
+#include "tests/support/ColorMatch.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -119,6 +127,156 @@ INSTANTIATE_TEST_SUITE_P(
         return test_support::caseName(info.index, std::to_string(int(info.param.width)) + "x" +
                                                       std::to_string(int(info.param.height)));
     });
+
+struct ImageScaleCase {
+    float width, height;
+    float scale;
+};
+
+class AppMainImageScaleTest : public testing::TestWithParam<ImageScaleCase> {};
+
+TEST_P(AppMainImageScaleTest, AScreenShowingTheTableAtHalfSizeOrLessTakesTheHalfSizeSet) {
+    const ImageScaleCase& c = GetParam();
+    EXPECT_FLOAT_EQ(AppMain::imageScaleFor(c.width, c.height), c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppMainImageScaleTest,
+    testing::Values(ImageScaleCase{720, 1280, 1}, ImageScaleCase{1080, 1920, 1},
+                    ImageScaleCase{576, 1024, 1},
+                    // Just above half of 720 x 1280 on both sides, then exactly half.
+                    ImageScaleCase{361, 642, 1}, ImageScaleCase{360, 640, 0.5f},
+                    // The smaller side's share decides: a narrow or a low screen.
+                    ImageScaleCase{359, 1280, 0.5f}, ImageScaleCase{720, 640, 0.5f},
+                    ImageScaleCase{1280, 600, 0.5f}, ImageScaleCase{1401, 700, 1},
+                    ImageScaleCase{240, 320, 0.5f},
+                    // No size yet, or none that is a number: the full set.
+                    ImageScaleCase{0, 0, 1}, ImageScaleCase{-360, 640, 1},
+                    ImageScaleCase{std::nanf(""), 640, 1}),
+    [](const testing::TestParamInfo<ImageScaleCase>& info) {
+        auto side = [](float v) { return std::isfinite(v) ? std::to_string(int(v)) : "nan"; };
+        return test_support::caseName(info.index,
+                                      side(info.param.width) + "x" + side(info.param.height));
+    });
+
+// Every picture the table shows comes from the chosen set, at the full set's size in scene units;
+// the table's texts come from the shared fonts.
+TEST_F(AppMainTest, TheLaunchTakesThePicturesOfTheSetForTheScreen) {
+    struct Case {
+        float width, height;
+        bool half;
+    };
+    for (const Case c : {Case{720, 1280, false}, Case{360, 640, true}}) {
+        SCOPED_TRACE(c.width);
+        freshSurface(c.width, c.height);
+        AppMain launched;
+        LogCapture log(engine::LogPriority::Warn);
+        ASSERT_TRUE(launched.launch());
+        EXPECT_EQ(engine::FileUtils::getInstance()->getSearchResolutionsOrder(),
+                  c.half ? std::vector<std::string>{AppMain::HALF_SIZE_IMAGES}
+                         : std::vector<std::string>{});
+        EXPECT_FLOAT_EQ(director().getContentScaleFactor(), c.half ? 0.5f : 1.0f);
+        GameScene* table = stepUntilTable();
+        ASSERT_NE(table, nullptr);
+        ASSERT_FALSE(table->getDeck().empty());
+        CardSprite* card = table->getDeck().back();
+        ASSERT_NE(card->getTexture(), nullptr);
+        const std::string sheet = card->getTexture()->getSourcePath();
+        EXPECT_EQ(sheet.find("/sd/") != std::string::npos, c.half) << sheet;
+        EXPECT_EQ(card->getTexture()->getPixelsWide(), c.half ? 1022 : 2022);
+        EXPECT_EQ(card->getContentSize(), engine::Size(200, 300));
+        for (const char* missed : {"cannot find", "cannot read", "no frame"}) {
+            EXPECT_EQ(log.count(missed), 0) << missed;
+        }
+        engine::Director::destroyInstance();
+        engine::AutoreleasePool::getInstance().clear();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+    }
+}
+
+// A 360 x 640 screen drawn from the half-size set looks as it does from the full set. Both sets
+// are box filtered from the same drawings, but the screen shows cards at a quarter of the full
+// set's texels, where the renderer's bilinear sampling skips texels of fine patterns (the card
+// backs' lattice, the ranks) and the two differ in how texels fall on pixels: 1.4 % of the
+// pixels differ by more than 48 levels. So the pictures are compared as a player sees them,
+// over 8 x 8 blocks of pixels: every block within 32 levels a channel (24 at most measured, on
+// the card backs and the menu's outlines), and the whole screen within 5 levels a channel on
+// average (3.2 measured). Cards of the wrong size or frame, or a wrong texel region, differ by far
+// more.
+TEST_F(AppMainTest, ASmallScreenFromTheHalfSizeSetLooksLikeTheFullSet) {
+    constexpr int kW = 360, kH = 640, kBlock = 8;
+    auto shoot = [&](bool half) {
+        auto renderer = engine::sdl::SdlRenderer::createHeadless(kW, kH);
+        EXPECT_NE(renderer, nullptr);
+        director().setRenderer(renderer.get());
+        freshSurface(kW, kH);
+        AppMain launched;
+        EXPECT_TRUE(launched.launch());
+        EXPECT_FLOAT_EQ(director().getContentScaleFactor(), 0.5f);
+        if (!half) {
+            // The full set instead, before the table loads anything.
+            engine::FileUtils::getInstance()->setSearchResolutionsOrder({});
+            director().setContentScaleFactor(1);
+        }
+        GameScene* table = stepUntilTable();
+        EXPECT_NE(table, nullptr);
+        stepFor(3); // the deal lands
+        EXPECT_TRUE(table && table->isAtRest());
+        director().drawScene();
+        engine::Image shot = renderer->readPixels();
+        director().setRenderer(nullptr);
+        engine::Director::destroyInstance();
+        engine::AutoreleasePool::getInstance().clear();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        return shot;
+    };
+    const engine::Image full = shoot(false);
+    const engine::Image half = shoot(true);
+    ASSERT_EQ(full.width, kW);
+    ASSERT_EQ(half.width, kW);
+    ASSERT_EQ(full.height, kH);
+    ASSERT_EQ(half.height, kH);
+    ASSERT_NE(full.pixels, half.pixels); // two sets were drawn, not one twice
+
+    auto blockMean = [&](const engine::Image& image, int bx, int by) {
+        int sum[3] = {0, 0, 0};
+        for (int y = by; y < by + kBlock; ++y) {
+            for (int x = bx; x < bx + kBlock; ++x) {
+                const engine::Color4B c = image.pixelAt(x, y);
+                sum[0] += c.r;
+                sum[1] += c.g;
+                sum[2] += c.b;
+            }
+        }
+        constexpr int n = kBlock * kBlock;
+        return engine::Color4B(static_cast<std::uint8_t>((sum[0] + n / 2) / n),
+                               static_cast<std::uint8_t>((sum[1] + n / 2) / n),
+                               static_cast<std::uint8_t>((sum[2] + n / 2) / n), 255);
+    };
+    int farBlocks = 0;
+    for (int by = 0; by < kH; by += kBlock) {
+        for (int bx = 0; bx < kW; bx += kBlock) {
+            const testing::AssertionResult near =
+                test_support::colorNear(blockMean(half, bx, by), blockMean(full, bx, by), 32);
+            if (!near && ++farBlocks <= 5) {
+                ADD_FAILURE() << "block at (" << bx << ", " << by << "): " << near.message();
+            }
+        }
+    }
+    EXPECT_EQ(farBlocks, 0);
+    long total = 0;
+    for (std::size_t i = 0; i < full.pixels.size(); ++i) {
+        if (i % 4 != 3) {
+            total += std::abs(int(full.pixels[i]) - int(half.pixels[i]));
+        }
+    }
+    const double mean = double(total) / (double(kW) * kH * 3);
+    EXPECT_LT(mean, 5.0);
+    std::printf("half-size set against the full set at %dx%d: mean difference %.2f levels\n", kW,
+                kH, mean);
+}
 
 TEST_F(AppMainTest, TheAdUnitIdsHaveTheAdMobForm) {
     const std::regex form("ca-app-pub-[0-9]{16}/[0-9]{10}");

@@ -15,6 +15,10 @@ entry=$prefix/share/applications/klondike.desktop
 icon=$prefix/share/icons/hicolor/256x256/apps/klondike.png
 test -f "$entry" || { echo "no menu entry at $entry"; exit 1; }
 test -f "$icon" || { echo "no icon at $icon"; exit 1; }
+# The half-size pictures beside the full ones: the run below, at 360 x 640, draws from them.
+for name in cards-compressor.plist cards-compressor.png menu.plist menu.png nbg1-compressor.jpg; do
+    test -f "$prefix/share/klondike/resources/sd/$name" || { echo "no half-size $name installed"; exit 1; }
+done
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry"
 else

@@ -35,8 +35,10 @@
 #include "engine/render/FontBackend.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlFontBackend.h"
 #include "engine/render/sdl/SdlImageCodec.h"
+#include "engine/storage/FileUtils.h"
 #include "game/CardSprite.h"
 #include "game/GameScene.h"
 #include "game/Lines.h"
@@ -87,6 +89,9 @@ public:
         engine::AutoreleasePool::getInstance().clear();
         engine::AudioEngine::setBackend(nullptr);
         audio = nullptr;
+        // A launch may have chosen the half-size pictures; the next test starts from the full set.
+        engine::FileUtils::getInstance()->setSearchResolutionsOrder({});
+        engine::TextureCache::getInstance()->setContentScaleFactor(1);
     }
 
     static engine::Director& director() { return *engine::Director::getInstance(); }
