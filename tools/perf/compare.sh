@@ -5,12 +5,14 @@
 # after start, CPU in the first 4 s, CPU over 10 s with the table still, CPU over 5 s of dragging
 # a card in circles at 60 Hz (xdotool), and CPU over a whole --autoplay game.
 #
-#   tools/perf/compare.sh [BUILD_DIR] [RUNS]     (default build/release, 5 runs)
+#   tools/perf/compare.sh [BUILD_DIR] [RUNS] [KLONDIKE_OPTION ...]
+#       (default build/release, 5 runs; options such as --size 360x640 go to every window run)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build/release}
 runs=${2:-5}
+shift $(( $# < 2 ? $# : 2 ))
 binary=$build/desktop/klondike
 if [ ! -x "$binary" ]; then
     echo "compare: no $binary; build it first: cmake --preset release && cmake --build --preset release" >&2
@@ -22,4 +24,4 @@ for tool in xvfb-run xdotool python3; do
         exit 1
     fi
 done
-exec xvfb-run -a -s "-screen 0 1024x1536x24" python3 "$here/measure.py" "$binary" "$runs"
+exec xvfb-run -a -s "-screen 0 1024x1536x24" python3 "$here/measure.py" "$binary" "$runs" "$@"

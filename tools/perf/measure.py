@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The measurements behind tools/perf/compare.sh; run under a display (xvfb-run).
 
-    measure.py KLONDIKE_BINARY RUNS
+    measure.py KLONDIKE_BINARY RUNS [KLONDIKE_OPTION ...]
+
+The options (a window size, say) go to every window run.
 
 Each run starts the program in a window with a scratch data directory and a fixed deal, and
 reads the kernel's own accounting of the process (/proc/PID/stat, /proc/PID/smaps_rollup); the
@@ -115,8 +117,8 @@ def drag_in_circles(window, seconds):
     subprocess.run(["xdotool", *commands], check=False)
 
 
-def one_window_run(binary):
-    run = Run(binary)
+def one_window_run(binary, extra=()):
+    run = Run(binary, extra)
     try:
         run.wait_until(4)
         rss, pss = memory_mb(run.proc.pid)
@@ -178,10 +180,10 @@ def ratio(mine, peer):
 
 
 def main():
-    binary, runs = sys.argv[1], int(sys.argv[2])
+    binary, runs, extra = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
     samples = {}
     for i in range(runs):
-        for key, value in one_window_run(binary).items():
+        for key, value in one_window_run(binary, extra).items():
             samples.setdefault(key, []).append(value)
         samples.setdefault("CPU, whole autoplay game, headless (s)", []).append(
             autoplay_cpu(binary))
