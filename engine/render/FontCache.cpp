@@ -57,9 +57,16 @@ FontFace* FontCache::getFont(const std::string& fontFile, int pixelSize) {
         }
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes = files->getDataFromFile(path);
-    if (!bytes.empty()) {
-        slot = backend->open(std::move(bytes), pixelSize);
+    FontBackend::FontBytes bytes = fileBytes[path].lock();
+    if (!bytes) {
+        auto read = std::make_shared<const std::vector<std::uint8_t>>(files->getDataFromFile(path));
+        if (!read->empty()) {
+            bytes = std::move(read);
+            fileBytes[path] = bytes;
+        }
+    }
+    if (bytes) {
+        slot = backend->open(bytes, pixelSize);
     }
     if (!slot) {
         if (firstReport) {

@@ -13,22 +13,22 @@
 namespace engine::sdl {
 namespace {
 
-// SDL_ttf reads the font's bytes lazily, so the face keeps them for as long as the font is open.
+// SDL_ttf reads the font's bytes lazily, so the face keeps its share of them for as long as the
+// font is open. Each face reads them through a stream of its own.
 class SdlFontFace : public FontFace {
 public:
-    SdlFontFace(std::vector<std::uint8_t> bytes, TTF_Font* font)
+    SdlFontFace(FontBackend::FontBytes bytes, TTF_Font* font)
         : bytes(std::move(bytes))
         , font(font) {}
     ~SdlFontFace() override { TTF_CloseFont(font); }
 
     // Opens the first face of the collection or font in `bytes`; null when SDL_ttf refuses.
-    static std::unique_ptr<SdlFontFace> open(std::vector<std::uint8_t> bytes, int pixelSize) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    static std::unique_ptr<SdlFontFace> open(FontBackend::FontBytes bytes, int pixelSize) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, 0) : nullptr;
         if (!font) {
             return nullptr;
         }
-        // The vector's buffer does not move when the vector itself is moved into the face.
         return std::make_unique<SdlFontFace>(std::move(bytes), font);
     }
 
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    std::vector<std::uint8_t> bytes;
+    FontBackend::FontBytes bytes;
     TTF_Font* font = nullptr; // owned
 };
 
@@ -77,8 +77,8 @@ SdlFontBackend::~SdlFontBackend() {
     TTF_Quit();
 }
 
-std::unique_ptr<FontFace> SdlFontBackend::open(std::vector<std::uint8_t> bytes, int pixelSize) {
-    if (bytes.empty() || pixelSize <= 0) {
+std::unique_ptr<FontFace> SdlFontBackend::open(FontBytes bytes, int pixelSize) {
+    if (!bytes || bytes->empty() || pixelSize <= 0) {
         return nullptr;
     }
     return SdlFontFace::open(std::move(bytes), pixelSize);

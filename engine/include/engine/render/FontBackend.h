@@ -15,9 +15,13 @@ class FontBackend {
 public:
     virtual ~FontBackend() = default;
 
+    // The bytes of one font file, shared by its faces at every size; never changed once read.
+    using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
     // The first face of the font in `bytes` (a collection opens its first face) at `pixelSize`;
-    // null when the bytes are not a font the back end reads.
-    virtual std::unique_ptr<FontFace> open(std::vector<std::uint8_t> bytes, int pixelSize) = 0;
+    // null when the bytes are not a font the back end reads. The face keeps its share of the
+    // bytes for as long as it needs them.
+    virtual std::unique_ptr<FontFace> open(FontBytes bytes, int pixelSize) = 0;
 
     // The installed back end, or null. Owned by this registry.
     static FontBackend* get();

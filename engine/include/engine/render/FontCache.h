@@ -1,17 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
 class FontFace;
 
 // The open fonts, one per (file name, pixel size), opened on first use through the installed
-// FontBackend and kept until the cache is destroyed (which installing a back end does). A font
+// FontBackend and kept until the cache is destroyed (which installing a back end does). A file
+// is read once: its faces at every size share its bytes (a Japanese face is megabytes). A font
 // that cannot be opened is remembered as such, so it is reported once, not at every label.
 // Main thread only.
 class FontCache {
@@ -31,6 +34,8 @@ private:
 
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> fonts; // null: unusable
     std::set<std::string> unusableFiles; // files already reported missing or not a font
+    // Full path -> the file's bytes, while a face holds them.
+    std::map<std::string, std::weak_ptr<const std::vector<std::uint8_t>>> fileBytes;
 };
 
 } // namespace engine

@@ -12,7 +12,7 @@ public:
     static std::unique_ptr<SdlFontBackend> create();
     ~SdlFontBackend() override;
 
-    std::unique_ptr<FontFace> open(std::vector<std::uint8_t> bytes, int pixelSize) override;
+    std::unique_ptr<FontFace> open(FontBytes bytes, int pixelSize) override;
 
 private:
     SdlFontBackend() = default;
