@@ -157,11 +157,8 @@ bool DesktopHost::start(engine::Application& application) {
                                                                  : absolute.string());
     }
     application.setCurrentLanguage(options.language);
-    // Winnable deals only, from now on: the setting keeps it for later runs.
-    if (options.winnable) {
-        SettingsKeys::write(SettingsKeys::winnable, true);
-        SettingsKeys::flush();
-    }
+    // Winnable deals only, or any deal again, from now on: the setting keeps it for later runs.
+    storeWinnableChoice(options);
 
     engine::ImageCodec::install(std::make_unique<engine::sdl::SdlImageCodec>());
     engine::FontBackend::install(engine::sdl::SdlFontBackend::create());

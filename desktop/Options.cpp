@@ -2,6 +2,7 @@
 
 #include "desktop/KeyShortcuts.h"
 #include "desktop/SurfaceLimits.h"
+#include "store/SettingsKeys.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -46,12 +47,16 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"--help", Takes::Nothing},     {"--size", Takes::Value},       {"--data-dir", Takes::Value},
-    {"--lang", Takes::Value},       {"--headless", Takes::Nothing}, {"--frames", Takes::Value},
-    {"--screenshot", Takes::Value}, {"--script", Takes::Value},     {"--no-banner", Takes::Nothing},
-    {"--autoplay", Takes::Nothing}, {"--seed", Takes::Value},       {"--showcase", Takes::Nothing},
-    {"--renderer", Takes::Value},   {"--no-ads", Takes::Nothing},   {"--solve", Takes::Nothing},
-    {"--seeds", Takes::Value},      {"--draw3", Takes::Nothing},    {"--winnable", Takes::Nothing},
+    {"--help", Takes::Nothing},        {"--size", Takes::Value},
+    {"--data-dir", Takes::Value},      {"--lang", Takes::Value},
+    {"--headless", Takes::Nothing},    {"--frames", Takes::Value},
+    {"--screenshot", Takes::Value},    {"--script", Takes::Value},
+    {"--no-banner", Takes::Nothing},   {"--autoplay", Takes::Nothing},
+    {"--seed", Takes::Value},          {"--showcase", Takes::Nothing},
+    {"--renderer", Takes::Value},      {"--no-ads", Takes::Nothing},
+    {"--solve", Takes::Nothing},       {"--seeds", Takes::Value},
+    {"--draw3", Takes::Nothing},       {"--winnable", Takes::Nothing},
+    {"--no-winnable", Takes::Nothing},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -136,6 +141,8 @@ std::string apply(std::string_view name, const std::string& value, Options& opti
         options.draw3 = true;
     } else if (name == "--winnable") {
         options.winnable = true;
+    } else if (name == "--no-winnable") {
+        options.winnable = false;
     } else if (name == "--seeds") {
         const std::size_t dash = value.find('-');
         std::uint32_t first = 0;
@@ -224,6 +231,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
     return result;
 }
 
+void storeWinnableChoice(const Options& options) {
+    if (options.winnable) {
+        SettingsKeys::write(SettingsKeys::winnable, *options.winnable);
+        SettingsKeys::flush();
+    }
+}
+
 std::string usageText() {
     return std::string(
                "Usage: klondike [OPTION]...\n"
@@ -261,6 +275,7 @@ std::string usageText() {
                "on\n"
                "                      (kept in the settings; --winnable on a later run is not "
                "needed)\n"
+               "  --no-winnable       deal any game again (kept in the settings)\n"
                "  --help              show this text and exit\n"
                "\n"
                "Script lines (coordinates in surface pixels, origin top-left; # starts a "

@@ -42,8 +42,9 @@ struct Options {
     bool solve = false;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> seedRange;
     bool draw3 = false;
-    // Deal only games the solver proves winnable; stays on in the settings.
-    bool winnable = false;
+    // Deal only games the solver proves winnable (true), or any game again (false); the choice is
+    // kept in the settings. Unset: the settings decide.
+    std::optional<bool> winnable;
     // The engine demo in place of the table.
     bool showcase = false;
     // A window keeps to 60 frames a second, as a player sees it. Off, it steps its frames as fast
@@ -78,6 +79,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
 // The language of the first locale variable that is set and not empty: Japanese for "ja...",
 // Chinese for "zh...", English for everything else.
 engine::LanguageType languageFromEnvironment(const LocaleEnvironment& environment);
+
+// Keeps a --winnable or --no-winnable of the command line in the settings, for this run and the
+// runs after it; without either the stored choice stays.
+void storeWinnableChoice(const Options& options);
 
 // The text `--help` prints.
 std::string usageText();

@@ -1,5 +1,7 @@
 #include "desktop/Options.h"
 
+#include "store/SettingsKeys.h"
+#include "tests/support/EngineScope.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +74,22 @@ TEST(OptionsTest, SolveTakesARangeOfSeedsAndTheDrawMode) {
     EXPECT_EQ(parsed.options.seedRange->first, 1u);
     EXPECT_EQ(parsed.options.seedRange->second, 2000u);
     EXPECT_TRUE(parsed.options.draw3);
-    EXPECT_TRUE(parsed.options.winnable);
+    EXPECT_EQ(parsed.options.winnable, true);
+}
+
+TEST(OptionsTest, NoWinnableTurnsTheStoredWinnableDealsOff) {
+    test_support::EngineScope engineScope;
+    // The last of the two wins, as for any repeated option.
+    EXPECT_EQ(parse({"--winnable", "--no-winnable"}).options.winnable, false);
+    EXPECT_EQ(parse({"--no-winnable", "--winnable"}).options.winnable, true);
+
+    SettingsKeys::write(SettingsKeys::winnable, true);
+    desktop::storeWinnableChoice(parse({}).options);
+    EXPECT_TRUE(SettingsKeys::read(SettingsKeys::winnable)) << "no option keeps the stored choice";
+    desktop::storeWinnableChoice(parse({"--no-winnable"}).options);
+    EXPECT_FALSE(SettingsKeys::read(SettingsKeys::winnable));
+    desktop::storeWinnableChoice(parse({"--winnable"}).options);
+    EXPECT_TRUE(SettingsKeys::read(SettingsKeys::winnable));
 }
 
 TEST(OptionsTest, HelpWinsOverWhatFollowsIt) {
@@ -81,7 +98,7 @@ TEST(OptionsTest, HelpWinsOverWhatFollowsIt) {
     for (const char* option :
          {"--size", "--data-dir", "--lang", "--headless", "--frames", "--screenshot", "--script",
           "--no-banner", "--no-ads", "--autoplay", "--seed", "--showcase", "--renderer", "--solve",
-          "--seeds", "--draw3", "--winnable"}) {
+          "--seeds", "--draw3", "--winnable", "--no-winnable"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
