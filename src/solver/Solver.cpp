@@ -4,6 +4,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace solver {
 
@@ -11,6 +17,13 @@ namespace {
 
 // Deeper than any sensible line of play; a search that gets there cannot call a deal unwinnable.
 constexpr int kMaxDepth = 3000;
+// Steps of all frames on the path; a path that needs more cannot call a deal unwinnable either.
+constexpr std::uint32_t kStepPool = 1u << 16;
+// The quick first search takes a quarter of the budget.
+constexpr int kNarrowShare = 4;
+constexpr std::size_t kTableAlignment = std::size_t{2} << 20;
+// Slots of the table of positions cleared together (512 bytes).
+constexpr std::size_t kBlockSlots = 64;
 
 constexpr int kScoreHome = 1000;
 constexpr int kScoreUncover = 600;
@@ -35,19 +48,43 @@ const char* answerText(Answer answer) {
 
 Solver::Solver(Budget budget)
     : budget(budget) {
-    // Room for every state of the budget at a load of at most a half.
-    const std::uint64_t wanted = std::max<std::uint64_t>(1024, budget.maxStates * 2);
-    seen.assign(std::bit_ceil(wanted), 0);
-    seenMask = seen.size() - 1;
-    seenSlots.assign(budget.maxStates, 0);
+    // Room for every state of the budget at a load of at most three quarters: 8 bytes a slot, so
+    // about 11 bytes a state (the default budget takes 32 MB).
+    const std::uint64_t wanted = std::max<std::uint64_t>(kBlockSlots, budget.maxStates / 3 * 4 + 4);
+    seenSize = std::bit_ceil(wanted);
+    // Aligned to large pages and asked to use them where the system has them: the slots are
+    // read at random, and with small pages most reads would first miss the page tables.
+    const std::size_t bytes = seenSize * sizeof(std::uint64_t);
+    void* memory = std::aligned_alloc(kTableAlignment, (bytes + kTableAlignment - 1) /
+                                                           kTableAlignment * kTableAlignment);
+#if defined(__linux__)
+    if (memory != nullptr && bytes >= kTableAlignment) {
+        madvise(memory, bytes, MADV_HUGEPAGE);
+    }
+#endif
+    if (memory == nullptr) {
+        // Out of memory: a table of one block, so that every search ends undecided at once.
+        seenSize = kBlockSlots;
+        memory = std::aligned_alloc(64, kBlockSlots * sizeof(std::uint64_t));
+    }
+    seen.reset(static_cast<std::uint64_t*>(memory));
+    std::memset(seen.get(), 0, seenSize * sizeof(std::uint64_t));
+    seenMask = seenSize - 1;
+    seenLimit = std::min<std::uint64_t>(budget.maxStates, seenSize / 4 * 3);
+    usedBlocks.assign((seenSize / kBlockSlots + 63) / 64, 0);
     frames.resize(kMaxDepth);
+    steps.resize(kStepPool);
+}
+
+void Solver::FreeTable::operator()(std::uint64_t* table) const {
+    std::free(table);
 }
 
 bool Solver::remember(std::uint64_t hash) {
     if (hash == 0) {
         hash = 1; // 0 marks an empty slot
     }
-    if (seenCount >= budget.maxStates) {
+    if (seenCount >= seenLimit) {
         return false;
     }
     for (std::uint64_t slot = hash & seenMask;; slot = (slot + 1) & seenMask) {
@@ -56,11 +93,23 @@ bool Solver::remember(std::uint64_t hash) {
         }
         if (seen[slot] == 0) {
             seen[slot] = hash;
-            seenSlots[seenCount] = static_cast<std::uint32_t>(slot);
+            const std::uint64_t block = slot / kBlockSlots;
+            usedBlocks[block / 64] |= std::uint64_t{1} << (block % 64);
             seenCount += 1;
             return true;
         }
     }
+}
+
+void Solver::forgetAll() {
+    for (std::size_t word = 0; word < usedBlocks.size(); ++word) {
+        for (std::uint64_t bits = usedBlocks[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t block = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            std::fill_n(seen.get() + block * kBlockSlots, kBlockSlots, 0);
+        }
+        usedBlocks[word] = 0;
+    }
+    seenCount = 0;
 }
 
 bool Solver::applyStep(Position& position, const Step& step) {
@@ -78,19 +127,26 @@ bool Solver::applyStep(Position& position, const Step& step) {
     return position.apply(Move{Move::Kind::Place, step.card, step.from, step.to});
 }
 
-bool Solver::generate(Frame& frame) const {
+bool Solver::generate(Frame& frame, std::uint32_t first) {
     const Position& p = frame.position;
+    frame.first = first;
     frame.count = 0;
     frame.next = 0;
     bool roomy = true;
     auto add = [&](int draws, Card card, int from, int to, int score) {
-        if (frame.count == kMaxSteps) {
+        if (narrow && score <= kScoreShuffle) {
+            return;
+        }
+        if (first + frame.count >= kStepPool) {
             roomy = false;
             return;
         }
-        frame.steps[static_cast<std::size_t>(frame.count++)] =
-            Step{static_cast<std::uint8_t>(draws), card, static_cast<std::uint8_t>(from),
-                 static_cast<std::uint8_t>(to), static_cast<std::int16_t>(score)};
+        steps[first + frame.count++] = Step{0,
+                                            static_cast<std::uint8_t>(draws),
+                                            card,
+                                            static_cast<std::uint8_t>(from),
+                                            static_cast<std::uint8_t>(to),
+                                            static_cast<std::int16_t>(score)};
     };
     // Empty piles are alike: a king goes only to the first of them.
     int firstEmpty = -1;
@@ -172,6 +228,9 @@ bool Solver::generate(Frame& frame) const {
 
     std::array<int, Position::kTableauCount> runStart{};
     std::uint64_t runCards = 0;
+    // Run cards above another face-up card, and that card for each of them.
+    std::uint64_t midRun = 0;
+    std::array<Card, 52> underOf{};
     for (int pile = 0; pile < Position::kTableauCount; ++pile) {
         const int size = p.pileSize(pile);
         int start = size - 1;
@@ -187,6 +246,9 @@ bool Solver::generate(Frame& frame) const {
             if (index == p.faceDownCount(pile) ||
                 (index > p.faceDownCount(pile) && p.canPlaceHome(p.pileCard(pile, index - 1)))) {
                 productive |= bit(card);
+            } else if (index > p.faceDownCount(pile)) {
+                midRun |= bit(card);
+                underOf[card] = p.pileCard(pile, index - 1);
             }
         }
     }
@@ -231,19 +293,29 @@ bool Solver::generate(Frame& frame) const {
             gain |= bit(wasteCards[static_cast<std::size_t>(i)]);
         }
     }
+    // A run moved off the middle of another run gains something when the card it uncovers can
+    // then take a card that gains: so chains of such moves count, up to a fixed point.
     std::uint64_t useful = 0;
     for (;;) {
         std::uint64_t more = 0;
+        std::uint64_t moreGain = 0;
         for (std::uint64_t rest = connectors & ~useful; rest != 0; rest &= rest - 1) {
             const auto card = static_cast<Card>(std::countr_zero(rest));
             if ((takersOf(card) & (gain | useful)) != 0) {
                 more |= bit(card);
             }
         }
-        if (more == 0) {
+        for (std::uint64_t rest = midRun & ~gain; rest != 0; rest &= rest - 1) {
+            const auto card = static_cast<Card>(std::countr_zero(rest));
+            if ((takersOf(underOf[card]) & (gain | useful) & ~bit(card)) != 0) {
+                moreGain |= bit(card);
+            }
+        }
+        if (more == 0 && moreGain == 0) {
             break;
         }
         useful |= more;
+        gain |= moreGain;
     }
 
     for (int i = 0; i < wasteCardCount; ++i) {
@@ -321,26 +393,96 @@ bool Solver::generate(Frame& frame) const {
         }
     }
 
-    // Best first; a stable sort keeps the piles' order among equals.
-    std::stable_sort(frame.steps.begin(), frame.steps.begin() + frame.count,
-                     [](const Step& a, const Step& b) { return a.score > b.score; });
+    // Best first, the piles' order kept among equals: an insertion sort, which allocates nothing
+    // and is quick on these short lists.
+    Step* const begin = steps.data() + first;
+    for (std::uint32_t i = 1; i < frame.count; ++i) {
+        const Step step = begin[i];
+        std::uint32_t j = i;
+        for (; j > 0 && begin[j - 1].score < step.score; --j) {
+            begin[j] = begin[j - 1];
+        }
+        begin[j] = step;
+    }
+    // Where each step leads: a step the table refuses is dropped, a win goes first, and the
+    // table's slot of each new position is fetched while the others are worked out, so that
+    // most positions seen before are known without a wait for memory (and without being made
+    // again).
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < frame.count; ++i) {
+        Step step = begin[i];
+        Position next = p;
+        if (!applyStep(next, step)) {
+            continue;
+        }
+        if (next.isWon()) {
+            step.hash = 0;
+            std::copy_backward(begin, begin + kept, begin + kept + 1);
+            begin[0] = step;
+            ++kept;
+            continue;
+        }
+        step.hash = std::max<std::uint64_t>(1, next.canonicalHash());
+        __builtin_prefetch(&seen[step.hash & seenMask]);
+        begin[kept++] = step;
+    }
+    frame.count = kept;
     return roomy;
+}
+
+Answer Solver::search(const Position& start, std::uint64_t stateLimit,
+                      std::chrono::steady_clock::time_point deadline, std::vector<Move>& moves) {
+    forgetAll();
+    remember(start.canonicalHash());
+    frames[0].position = start;
+    bool complete = generate(frames[0], 0);
+    int depth = 0;
+    while (depth >= 0) {
+        Frame& frame = frames[static_cast<std::size_t>(depth)];
+        if (frame.next == frame.count) {
+            --depth;
+            continue;
+        }
+        const Step step = steps[frame.first + frame.next++];
+        if (depth + 1 >= kMaxDepth) {
+            complete = false;
+            continue;
+        }
+        if (step.hash == 0) {
+            for (int d = 0; d <= depth; ++d) {
+                const Frame& f = frames[static_cast<std::size_t>(d)];
+                const Step& s = steps[f.first + f.next - 1];
+                moves.insert(moves.end(), s.draws, Move{});
+                if (s.to != kNoTarget) {
+                    moves.push_back(Move{Move::Kind::Place, s.card, s.from, s.to});
+                }
+            }
+            return Answer::Winnable;
+        }
+        if (seenCount >= stateLimit) {
+            return Answer::Undecided;
+        }
+        if (!remember(step.hash)) {
+            continue;
+        }
+        if ((seenCount & 4095) == 0 && std::chrono::steady_clock::now() >= deadline) {
+            return Answer::Undecided;
+        }
+        Frame& child = frames[static_cast<std::size_t>(depth) + 1];
+        child.position = frame.position;
+        applyStep(child.position, step);
+        complete = generate(child, frame.first + frame.count) && complete;
+        ++depth;
+    }
+    return complete ? Answer::Unwinnable : Answer::Undecided;
 }
 
 Result Solver::solve(const Position& start) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point began = Clock::now();
-    const Clock::time_point deadline = began + budget.maxTime;
-    // Only the slots the last search filled are cleared: a small search stays cheap.
-    for (std::uint64_t i = 0; i < seenCount; ++i) {
-        seen[seenSlots[i]] = 0;
-    }
-    seenCount = 0;
-
     Result result;
     auto finish = [&](Answer answer) {
         result.answer = answer;
-        result.states = seenCount;
         result.seconds = std::chrono::duration<double>(Clock::now() - began).count();
         return result;
     };
@@ -350,52 +492,21 @@ Result Solver::solve(const Position& start) {
     if (start.isWon()) {
         return finish(Answer::Winnable);
     }
-    remember(start.canonicalHash());
-    frames[0].position = start;
-    bool complete = generate(frames[0]);
-    int depth = 0;
-    while (depth >= 0) {
-        Frame& frame = frames[static_cast<std::size_t>(depth)];
-        if (frame.next == frame.count) {
-            --depth;
-            continue;
-        }
-        const Step& step = frame.steps[static_cast<std::size_t>(frame.next++)];
-        Frame& child = frames[static_cast<std::size_t>(depth) + 1 < frames.size()
-                                  ? static_cast<std::size_t>(depth) + 1
-                                  : static_cast<std::size_t>(depth)];
-        if (depth + 1 >= kMaxDepth) {
-            complete = false;
-            continue;
-        }
-        child.position = frame.position;
-        if (!applyStep(child.position, step)) {
-            continue;
-        }
-        if (child.position.isWon()) {
-            for (int d = 0; d <= depth; ++d) {
-                const Frame& f = frames[static_cast<std::size_t>(d)];
-                const Step& s = f.steps[static_cast<std::size_t>(f.next - 1)];
-                result.moves.insert(result.moves.end(), s.draws, Move{});
-                if (s.to != kNoTarget) {
-                    result.moves.push_back(Move{Move::Kind::Place, s.card, s.from, s.to});
-                }
-            }
-            return finish(Answer::Winnable);
-        }
-        if (seenCount >= budget.maxStates) {
-            return finish(Answer::Undecided);
-        }
-        if (!remember(child.position.canonicalHash())) {
-            continue;
-        }
-        if ((seenCount & 4095) == 0 && Clock::now() >= deadline) {
-            return finish(Answer::Undecided);
-        }
-        complete = generate(child) && complete;
-        ++depth;
+    // First a quick look for a win among the moves that gain something by themselves, on a
+    // share of the budget: it finds most wins long before the whole search would. Only a win
+    // counts from it; the whole search then starts afresh.
+    narrow = true;
+    const Answer quick = search(start, seenLimit / kNarrowShare,
+                                began + budget.maxTime / kNarrowShare, result.moves);
+    narrow = false;
+    result.states += seenCount;
+    if (quick == Answer::Winnable) {
+        return finish(quick);
     }
-    return finish(complete ? Answer::Unwinnable : Answer::Undecided);
+    const Answer answer = search(start, seenLimit - std::min(seenLimit, result.states),
+                                 began + budget.maxTime, result.moves);
+    result.states += seenCount;
+    return finish(answer);
 }
 
 } // namespace solver

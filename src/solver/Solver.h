@@ -7,19 +7,25 @@
 // are tried best first. It answers winnable with the whole list of moves, unwinnable when the
 // search has run out of positions, or undecided when its budget ran out first.
 //
-// One Solver holds its tables (allocated once, at construction) and is used by one thread at a
-// time; solve as many positions with it as you like.
+// A quick search over the moves that gain something by themselves comes first, on a quarter of
+// the budget; only a win counts from it. Then the whole search, with the rest.
+//
+// One Solver holds its tables (allocated once, at construction: 8 bytes a slot of the table of
+// positions seen, at most three quarters full, about 34 MB in all for the default budget) and is
+// used by one thread at a time; solve as many positions with it as you like. The search itself
+// allocates nothing.
 
 #include "solver/Position.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace solver {
 
 struct Budget {
-    std::uint64_t maxStates = 4'000'000;
+    std::uint64_t maxStates = 3'000'000;
     std::chrono::milliseconds maxTime{2000};
 };
 
@@ -46,6 +52,8 @@ private:
     // A move of the search: `draws` taps on the stock, then (unless `to` is kNoTarget) `card`
     // from pile `from` onto pile `to`.
     struct Step {
+        // The canonical hash of the position the step leads to (0: it wins).
+        std::uint64_t hash = 0;
         std::uint8_t draws = 0;
         Card card = kNoCard;
         std::uint8_t from = 0;
@@ -53,27 +61,43 @@ private:
         std::int16_t score = 0;
     };
     static constexpr std::uint8_t kNoTarget = 0xff;
-    static constexpr int kMaxSteps = 224;
+    // One position on the search path, with its steps in `steps` from `first` on.
     struct Frame {
         Position position;
-        std::array<Step, kMaxSteps> steps;
-        int count = 0;
-        int next = 0;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        std::uint32_t next = 0;
     };
 
-    // Fills the frame's steps, best first; false when some had no room.
-    bool generate(Frame& frame) const;
+    // Fills the steps of the frame, best first, from `first` on, each with the hash of where it
+    // leads (the table's slot of which is fetched ahead); false when some had no room.
+    bool generate(Frame& frame, std::uint32_t first);
     static bool applyStep(Position& position, const Step& step);
     // True when the hash was new (and is now kept); false when seen or the table is full.
     bool remember(std::uint64_t hash);
+    // One depth-first search from `start`; a win's moves are added to `moves`.
+    Answer search(const Position& start, std::uint64_t stateLimit,
+                  std::chrono::steady_clock::time_point deadline, std::vector<Move>& moves);
+    // Only the moves that gain something by themselves (no run moved within the tableau unless
+    // it turns a card up or empties a pile, no card back from the foundations).
+    bool narrow = false;
+    void forgetAll();
 
     Budget budget;
-    std::vector<std::uint64_t> seen;
+    // Open addressing over 64-bit hashes (0: empty), at most three quarters full. A bit a block
+    // of slots marks the blocks that hold something, so that the next search clears only those.
+    struct FreeTable {
+        void operator()(std::uint64_t* table) const;
+    };
+    std::unique_ptr<std::uint64_t[], FreeTable> seen;
+    std::uint64_t seenSize = 0;
+    std::vector<std::uint64_t> usedBlocks;
     std::uint64_t seenMask = 0;
     std::uint64_t seenCount = 0;
-    // The slots filled, in order, so that the next search clears only those.
-    std::vector<std::uint32_t> seenSlots;
+    std::uint64_t seenLimit = 0;
+    // The search path, and the steps of every frame on it, one after the other.
     std::vector<Frame> frames;
+    std::vector<Step> steps;
 };
 
 } // namespace solver

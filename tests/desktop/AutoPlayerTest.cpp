@@ -162,7 +162,7 @@ TEST_F(AutoPlayerTest, AFixedDealGivesTheSameGameEveryRun) {
     }
     EXPECT_EQ(games[0], games[1]);
     EXPECT_EQ(counts[0], counts[1]);
-    EXPECT_EQ(fnv1a(games[0]), 1607604233816713439ull)
+    EXPECT_EQ(fnv1a(games[0]), 13101958110165898655ull)
         << games[0].size() << " moves, " << counts[0] << " in all";
 }
 
