@@ -127,11 +127,77 @@ bool Solver::applyStep(Position& position, const Step& step) {
     return position.apply(Move{Move::Kind::Place, step.card, step.from, step.to});
 }
 
+bool Solver::isStuck(const Position& p) {
+    // The fixed cards: the face-down ones and the lowest face-up card of each pile, which have
+    // only face-down cards under them. A card that is not a king leaves its pile only for its
+    // foundation, after every lower card of its suit, or for one of the two cards of the other
+    // colour and one value more, which must then lie on top of a pile.
+    //
+    // A set S of fixed cards is stuck when each of its cards has a lower card of its suit in S
+    // or under a card of S, and both of its targets under a card of S. Then none of S can move
+    // first: until one does, the cards of S and those under them stay where they are, so the
+    // first to go would need a card that cannot have gone home or a target that cannot be on
+    // top. Some card of S must move in a won game, so no position from here is won. The largest
+    // such S is found by dropping cards that could move until none can.
+    auto bit = [](int card) { return std::uint64_t{1} << card; };
+    std::uint64_t stuck = 0;
+    std::array<std::uint64_t, 52> needs{};   // lower cards of the suit
+    std::array<std::uint64_t, 52> targets{}; // the two cards it may be put on
+    for (int pile = 0; pile < Position::kTableauCount; ++pile) {
+        const int last = std::min(p.faceDownCount(pile), p.pileSize(pile) - 1);
+        for (int index = 0; index <= last; ++index) {
+            const Card card = p.pileCard(pile, index);
+            const int value = valueOf(card);
+            if (value == 13) {
+                continue;
+            }
+            const int other = suitOf(card) % 2 == 0 ? 1 : 0;
+            stuck |= bit(card);
+            targets[card] = bit(makeCard(other, value + 1)) | bit(makeCard(other + 2, value + 1));
+            needs[card] = ((std::uint64_t{1} << (value - 1)) - 1) << (suitOf(card) * 13);
+        }
+    }
+    while (stuck != 0) {
+        // The cards under a card of S, pile by pile.
+        std::uint64_t covered = 0;
+        for (int pile = 0; pile < Position::kTableauCount; ++pile) {
+            std::uint64_t under = 0;
+            const int last = std::min(p.faceDownCount(pile), p.pileSize(pile) - 1);
+            for (int index = 0; index <= last; ++index) {
+                const Card card = p.pileCard(pile, index);
+                if ((stuck & bit(card)) != 0) {
+                    covered |= under;
+                }
+                under |= bit(card);
+            }
+        }
+        std::uint64_t free = 0;
+        for (std::uint64_t rest = stuck; rest != 0; rest &= rest - 1) {
+            const int card = std::countr_zero(rest);
+            const bool homeBlocked =
+                (needs[static_cast<std::size_t>(card)] & (stuck | covered)) != 0;
+            const std::uint64_t t = targets[static_cast<std::size_t>(card)];
+            const bool targetsBlocked = (t & covered) == t;
+            if (!homeBlocked || !targetsBlocked) {
+                free |= bit(card);
+            }
+        }
+        if (free == 0) {
+            return true;
+        }
+        stuck &= ~free;
+    }
+    return false;
+}
+
 bool Solver::generate(Frame& frame, std::uint32_t first) {
     const Position& p = frame.position;
     frame.first = first;
     frame.count = 0;
     frame.next = 0;
+    if (isStuck(p)) {
+        return true;
+    }
     bool roomy = true;
     auto add = [&](int draws, Card card, int from, int to, int score) {
         if (narrow && score <= kScoreShuffle) {

@@ -73,6 +73,8 @@ private:
     // leads (the table's slot of which is fetched ahead); false when some had no room.
     bool generate(Frame& frame, std::uint32_t first);
     static bool applyStep(Position& position, const Step& step);
+    // A card in the tableau can never leave its pile: no position after this one is won.
+    static bool isStuck(const Position& position);
     // True when the hash was new (and is now kept); false when seen or the table is full.
     bool remember(std::uint64_t hash);
     // One depth-first search from `start`; a win's moves are added to `moves`.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using solver::Answer;
@@ -45,6 +48,35 @@ TEST(SolverTest, BlockedTwoOverItsAceIsUnwinnable) {
     const solver::Result result = solver.solve(position);
     EXPECT_EQ(result.answer, Answer::Unwinnable);
     EXPECT_TRUE(result.moves.empty());
+}
+
+TEST(SolverTest, TwoCardsWaitingForEachOtherAreSeenAtOnce) {
+    // The ten of hearts lies over both black jacks and the eight of diamonds, which the nine of
+    // diamonds needs first; the nine lies over the nine of hearts, which the ten needs first, and
+    // both black tens are under the ten. Neither can ever move, so the search needs not try
+    // the kings, queens and jacks that could be laid out on the other piles.
+    Position position = withFoundations(7, 9, 8, 9);
+    for (const solver::Card card :
+         {makeCard(C, 11), makeCard(S, 11), makeCard(D, 8), makeCard(C, 10), makeCard(S, 10)}) {
+        position.addToPile(0, card, false);
+    }
+    position.addToPile(0, makeCard(H, 10), true);
+    position.addToPile(1, makeCard(H, 9), false);
+    position.addToPile(1, makeCard(D, 9), true);
+    position.addToPile(2, makeCard(H, 13), false);
+    position.addToPile(2, makeCard(S, 13), true);
+    position.addToPile(3, makeCard(D, 13), false);
+    position.addToPile(3, makeCard(C, 13), true);
+    const solver::Card stock[] = {makeCard(H, 11), makeCard(H, 12), makeCard(C, 12),
+                                  makeCard(S, 12), makeCard(D, 10), makeCard(D, 11),
+                                  makeCard(D, 12)};
+    position.setTalon(nullptr, 0, stock, 7);
+    ASSERT_TRUE(position.isSound()) << position.text();
+    Solver solver(testBudget());
+    const solver::Result result = solver.solve(position);
+    EXPECT_EQ(result.answer, Answer::Unwinnable);
+    // The start position of each of the two searches, and nothing after it.
+    EXPECT_LE(result.states, 2u);
 }
 
 TEST(SolverTest, FindsTheOnlyWinningMove) {
