@@ -360,9 +360,13 @@ std::uint64_t Position::canonicalHash() const {
         talonHash ^= kKeys.talon[i][talon[i]];
     }
     // In draw-one every card of the stock and waste can be brought to the top at any time, in
-    // the same order: where the pointer stands changes nothing of what can be played.
+    // the same order: where the pointer stands changes nothing of what can be played. In
+    // draw-three taps alone lead from any waste to an empty one (through the turn-over) and from
+    // the empty one to every waste of a multiple of three cards and to the whole talon drawn:
+    // those wastes all reach each other and count as one.
     if (draw3) {
-        talonHash ^= kKeys.waste[wasteSize];
+        const bool startOfPass = wasteSize % 3 == 0 || wasteSize == talonSize;
+        talonHash ^= kKeys.waste[startOfPass ? 0 : wasteSize];
     }
     return hash ^ mix(talonHash);
 }

@@ -144,4 +144,27 @@ TEST(PositionTest, HashIgnoresTheOrderOfTheTableauPiles) {
     EXPECT_NE(faceDown.canonicalHash(), stacked.canonicalHash());
 }
 
+TEST(PositionTest, DrawThreeHashJoinsTheWastesThatTapsAloneLeadBetween) {
+    // Seven cards in the stock and waste; `drawn` of them in the waste.
+    auto build = [](int drawn) {
+        Position position = withFoundations(13, 13, 13, 5);
+        position.setDraw3(true);
+        std::array<Card, 7> talon{};
+        for (int i = 0; i < 7; ++i) {
+            talon[static_cast<std::size_t>(i)] = makeCard(S, 13 - i);
+        }
+        position.setTalon(talon.data(), drawn, talon.data() + drawn, 7 - drawn);
+        return position;
+    };
+    // From an empty waste the taps bring 3, 6 and all 7 cards; from any of those the turn-over
+    // brings the empty waste back.
+    for (int drawn : {3, 6, 7}) {
+        EXPECT_EQ(build(drawn).canonicalHash(), build(0).canonicalHash()) << drawn;
+    }
+    // A waste of one card is reached only by playing from the waste: its own position.
+    for (int drawn : {1, 2, 4, 5}) {
+        EXPECT_NE(build(drawn).canonicalHash(), build(0).canonicalHash()) << drawn;
+    }
+}
+
 } // namespace
