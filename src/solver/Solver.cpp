@@ -190,6 +190,27 @@ bool Solver::isStuck(const Position& p) {
     return false;
 }
 
+// The moves left out, and why no win is lost by leaving them out. An unwinnable answer rests on
+// these; a rule that only orders the moves would not need one.
+//  - Empty piles are alike (the hash ignores the order of the piles): a king goes only to the
+//    first of them, and a whole pile never goes to an empty one (the same position again).
+//  - The stock and waste: every card that taps can bring to the waste's top is a move of its own,
+//    with the taps as its cost, each card once. The talon only ever loses cards and keeps the
+//    order of the rest, so the same card on top means the same waste and stock, however many
+//    taps it took. In draw-one a drawn card that the table sends home ends the list: every later
+//    card is reached through that position, which is a step of its own.
+//  - In draw-one a card of the stock or waste can be had at any later time in the same way. Put
+//    on the tableau, it only covers the card under it until a card is put on it (or it moves on,
+//    which it could do from the waste as well): a line that puts it down early can put it down
+//    just before that. So it goes down only when a card that gains by moving, or another card
+//    that connects to one, could then go on it. The same holds for a card back from a foundation.
+//  - A run moved within the tableau that turns no card up and empties no pile changes only what
+//    lies on the card it leaves: it goes only when that card can then go home or take a card
+//    that gains (chains of such moves counted). Emptying a pile is worth it only for a king that
+//    is not at the bottom of a pile already.
+//  - A position where a set of fixed cards wait on each other is not won from (`isStuck`).
+// The delays above assume that the table's automatic moves do not tell the early and the late
+// line apart (a card left uncovered for longer could be sent home in between).
 bool Solver::generate(Frame& frame, std::uint32_t first) {
     const Position& p = frame.position;
     frame.first = first;
