@@ -1,12 +1,42 @@
 // The solver over a fixed set of seeds in each draw mode, one thread, the default budget (2 s a
 // deal): states a second over the whole set, the median and 99th-percentile time of a deal, and
 // the share of each answer. The inner search allocates nothing; the solver's tables are made once.
+// Every allocation of the process is counted, so that the allocations a solve makes show beside
+// the times: one for the move list of a winnable answer, none for the others.
 #include "solver/Solver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+
+// Out of line, so that the compiler does not pair it with the operator new it sees inlined.
+[[gnu::noinline]] void release(void* memory) noexcept {
+    std::free(memory);
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    release(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    release(memory);
+}
 
 namespace {
 
@@ -20,9 +50,15 @@ void solveSeeds(benchmark::State& state) {
     double states = 0;
     double seconds = 0;
     int answers[3] = {};
+    times.reserve(kSeedCount);
+    std::uint64_t solveAllocations = 0;
     for (auto _ : state) {
         for (unsigned seed = kFirstSeed; seed < kFirstSeed + kSeedCount; ++seed) {
-            const solver::Result result = solver.solve(solver::Position::fromSeed(seed, draw3));
+            const solver::Position deal = solver::Position::fromSeed(seed, draw3);
+            const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+            const solver::Result result = solver.solve(deal);
+            const std::uint64_t made = allocations.load(std::memory_order_relaxed) - before;
+            solveAllocations += made;
             benchmark::DoNotOptimize(result.moves.data());
             times.push_back(result.seconds);
             states += static_cast<double>(result.states);
@@ -41,6 +77,10 @@ void solveSeeds(benchmark::State& state) {
     state.counters["winnable_pct"] = 100.0 * answers[0] / deals;
     state.counters["unwinnable_pct"] = 100.0 * answers[1] / deals;
     state.counters["undecided_pct"] = 100.0 * answers[2] / deals;
+    // A winnable answer's move list is one allocation; any beyond those were made in the search.
+    state.counters["allocs_per_deal"] = static_cast<double>(solveAllocations) / deals;
+    state.counters["allocs_beyond_answers"] =
+        static_cast<double>(solveAllocations) - static_cast<double>(answers[0]);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -536,6 +537,14 @@ Answer Solver::search(const Position& start, std::uint64_t stateLimit,
             continue;
         }
         if (step.hash == 0) {
+            // The whole list at once: a search makes one allocation, for its answer.
+            std::size_t total = moves.size();
+            for (int d = 0; d <= depth; ++d) {
+                const Frame& f = frames[static_cast<std::size_t>(d)];
+                const Step& s = steps[f.first + f.next - 1];
+                total += s.draws + (s.to != kNoTarget ? 1u : 0u);
+            }
+            moves.reserve(total);
             for (int d = 0; d <= depth; ++d) {
                 const Frame& f = frames[static_cast<std::size_t>(d)];
                 const Step& s = steps[f.first + f.next - 1];
@@ -571,7 +580,7 @@ Result Solver::solve(const Position& start) {
     auto finish = [&](Answer answer) {
         result.answer = answer;
         result.seconds = std::chrono::duration<double>(Clock::now() - began).count();
-        return result;
+        return std::move(result);
     };
     if (!start.isSound()) {
         return finish(Answer::Undecided);
