@@ -24,6 +24,8 @@
 
 namespace solver {
 
+// Time is what usually ends a search: two seconds are fewer states than the default, which sizes
+// the table (about 11 bytes a state).
 struct Budget {
     std::uint64_t maxStates = 3'000'000;
     std::chrono::milliseconds maxTime{2000};
@@ -38,6 +40,7 @@ struct Result {
     // For a winnable position: every move of the player, in order; the table's automatic moves
     // finish the game after the last.
     std::vector<Move> moves;
+    // Positions kept, of both searches.
     std::uint64_t states = 0;
     double seconds = 0;
 };
