@@ -421,6 +421,17 @@ void DesktopHost::waitForNextFrame() {
 
 void DesktopHost::startWaking() {
     if (window) {
+        displayWait = std::make_unique<DisplayWait>(window);
+        if (!displayWait->isAvailable()) {
+            displayWait.reset();
+        }
+    }
+    if (displayWait) {
+        DisplayWait* wait = displayWait.get();
+        director->getScheduler()->setPostListener([wait] { wait->wake(); });
+        return;
+    }
+    if (window) {
         // Any type the event handler ignores will do when none is left to register.
         wakeEventType = SDL_RegisterEvents(1);
         if (wakeEventType == static_cast<Uint32>(-1)) {
@@ -449,6 +460,7 @@ void DesktopHost::stopWaking() {
     if (director) {
         director->getScheduler()->setPostListener(nullptr);
     }
+    displayWait.reset();
 }
 
 void DesktopHost::sleepUntil(Uint64 wakeAt) {
@@ -457,9 +469,13 @@ void DesktopHost::sleepUntil(Uint64 wakeAt) {
         return;
     }
     const double seconds = static_cast<double>(wakeAt - now) / ticksPerSecond;
+    // Rounded up: waking a hair early would find the frame not yet due.
+    const int ms = static_cast<int>(std::ceil(seconds * 1000));
+    if (displayWait) {
+        pumpedBySleep = displayWait->wait(ms) != DisplayWait::Outcome::DisplayData;
+        return;
+    }
     if (window) {
-        // Rounded up: waking a hair early would find the frame not yet due.
-        const int ms = static_cast<int>(std::ceil(seconds * 1000));
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, ms) == 1) {
             // Handled at the next frame boundary, after the frames it did not belong to.

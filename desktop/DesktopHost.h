@@ -2,6 +2,7 @@
 
 #include "desktop/AutoPlayer.h"
 #include "desktop/BannerBand.h"
+#include "desktop/DisplayWait.h"
 #include "desktop/Options.h"
 #include "desktop/ScriptHost.h"
 #include "desktop/ScriptRunner.h"
@@ -172,6 +173,8 @@ private:
     // so only what other threads queued since needs taking.
     bool pumpedBySleep = false;
     std::uint32_t wakeEventType = 0;
+    // The window's sleep on X11 (SDL's timed wait elsewhere); made while the loop is paced.
+    std::unique_ptr<DisplayWait> displayWait;
     std::mutex wakeMutex;
     std::condition_variable wakeCondition;
     bool wakeRequested = false; // guarded by wakeMutex
