@@ -84,6 +84,13 @@ void paint(std::vector<float>& rgba, const Mask& coverage, Color4B color, int dx
     }
 }
 
+// 0..1 to a byte, rounded half away from zero. In double, v * 255 + 0.5 is exact for every float
+// in range, so truncating it rounds exactly as lround, at a fraction of its cost.
+std::uint8_t toChannel(float v) {
+    const float clamped = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    return static_cast<std::uint8_t>(static_cast<double>(clamped) + 0.5);
+}
+
 // How far the glow reaches beyond the glyphs, in pixels.
 int glowRadiusFor(int pixelSize) {
     return std::max(2, static_cast<int>(std::lround(pixelSize * 0.08)));
@@ -291,6 +298,29 @@ void Label::rebuildTexture() {
         }
     }
 
+    if (!shadowEnabled && !glowEnabled) {
+        // One coverage over a clear canvas: "over" leaves the colour itself wherever the coverage
+        // is not zero, and the coverage times the opacity as alpha. The same texels as the canvas
+        // below, without its four floats a texel (the clock's label is redrawn every second).
+        Image image(width, height);
+        const float opacity = Color4F(textColor).a;
+        for (std::size_t i = 0; i < glyphs.values.size(); ++i) {
+            const float a = glyphs.values[i] * opacity;
+            if (a <= 0) {
+                continue;
+            }
+            std::uint8_t* px = &image.pixels[i * 4];
+            px[0] = textColor.r;
+            px[1] = textColor.g;
+            px[2] = textColor.b;
+            px[3] = toChannel(a);
+        }
+        replaceTexture(Texture2D::createWithImage(std::move(image)));
+        textureDestination = Rect(static_cast<float>(-padLeft),
+                                  size.height - static_cast<float>(boxHeight + padBottom),
+                                  static_cast<float>(width), static_cast<float>(height));
+        return;
+    }
     std::vector<float> canvas(static_cast<std::size_t>(width) * height * 4, 0.0f);
     if (shadowEnabled) {
         paint(canvas, blur(glyphs, shadowBlurRadius), shadowColor, shadowX, shadowY);
@@ -302,8 +332,7 @@ void Label::rebuildTexture() {
 
     Image image(width, height);
     for (std::size_t i = 0; i < canvas.size(); ++i) {
-        image.pixels[i] =
-            static_cast<std::uint8_t>(std::lround(std::clamp(canvas[i], 0.0f, 1.0f) * 255.0f));
+        image.pixels[i] = toChannel(canvas[i]);
     }
     replaceTexture(Texture2D::createWithImage(std::move(image)));
     // Local units: the box's top edge is the content's top, y up.
