@@ -34,9 +34,9 @@ public:
     void wake();
 
 private:
-    void* display = nullptr; // Xlib's Display; SDL's, not owned
-    int displayFd = -1;      // SDL's connection, not owned
-    int wakeFd = -1;         // owned eventfd
+    void* display = nullptr;          // Xlib's Display; SDL's, not owned
+    int displayFd = -1;               // SDL's connection, not owned
+    int wakeFd = -1;                  // owned eventfd
     unsigned long flushedRequest = 0; // Xlib's next request number at the last flush
 };
 

@@ -7,8 +7,12 @@ namespace engine {
 Image::Image(int width, int height, Color4B fill)
     : width(std::max(width, 0))
     , height(std::max(height, 0)) {
+    // Transparent black is what the vector starts as: a decoder's or a label's new picture
+    // costs one clear, not a loop over its pixels.
     pixels.resize(static_cast<std::size_t>(this->width) * this->height * 4);
-    fillRect(0, 0, this->width, this->height, fill);
+    if (fill != Color4B::TRANSPARENT) {
+        fillRect(0, 0, this->width, this->height, fill);
+    }
 }
 
 Color4B Image::pixelAt(int x, int y) const {

@@ -11,6 +11,7 @@
 
 // Xlib's macros (None, Bool, Status) last: they clash with names in gtest's headers.
 #include <SDL_syswm.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine::sdl {
@@ -194,10 +196,15 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
     for (int top = 0; top < h; top += bandRows) {
         const int rows = std::min(bandRows, h - top);
         const SDL_Rect band{0, top, w, rows};
-        if (SDL_ConvertPixels(w, rows, SDL_PIXELFORMAT_RGBA32,
-                              image.pixels.data() + static_cast<std::size_t>(top) * w * 4, w * 4,
-                              kTextureFormat, converted.data(), w * 4) != 0 ||
-            SDL_UpdateTexture(t, &band, converted.data(), w * 4) != 0) {
+        // RGBA bytes to ARGB8888 words: a plain reorder, several times cheaper done here than
+        // by SDL's general converter (a label is uploaded anew whenever its text changes).
+        const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(top) * w * 4;
+        for (std::size_t i = 0, n = static_cast<std::size_t>(rows) * w; i < n; ++i, in += 4) {
+            const std::uint32_t argb = (std::uint32_t{in[3]} << 24) | (std::uint32_t{in[0]} << 16) |
+                                       (std::uint32_t{in[1]} << 8) | in[2];
+            std::memcpy(converted.data() + i * 4, &argb, 4);
+        }
+        if (SDL_UpdateTexture(t, &band, converted.data(), w * 4) != 0) {
             SDL_DestroyTexture(t);
             return nullptr;
         }
