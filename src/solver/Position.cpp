@@ -4,6 +4,7 @@
 #include "game/DealOrder.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace solver {
 
@@ -107,6 +108,7 @@ bool Position::addToPile(int pile, Card card, bool faceUp) {
     }
     piles[pile][size[pile]] = card;
     size[pile] += 1;
+    markPile(pile);
     if (!faceUp) {
         down[pile] += 1;
     }
@@ -129,6 +131,7 @@ bool Position::setTalon(const Card* waste, int wasteCount, const Card* stock, in
     std::copy_n(stock, stockCount, talon.begin() + wasteCount);
     wasteSize = static_cast<std::uint8_t>(wasteCount);
     talonSize = static_cast<std::uint8_t>(wasteCount + stockCount);
+    stale |= kStaleTalon;
     return true;
 }
 
@@ -189,12 +192,14 @@ Card Position::takeWasteTop() {
     std::copy(talon.begin() + wasteSize, talon.begin() + talonSize, talon.begin() + wasteSize - 1);
     wasteSize -= 1;
     talonSize -= 1;
+    stale |= kStaleTalon;
     return card;
 }
 
 void Position::turnUpTop(int pile) {
     if (size[pile] > 0 && down[pile] == size[pile]) {
         down[pile] -= 1;
+        markPile(pile);
     }
 }
 
@@ -236,6 +241,7 @@ void Position::autoMoves() {
                 } else {
                     const int p = from[i];
                     size[p] -= 1;
+                    markPile(p);
                     card = piles[p][size[p]];
                     turnUpTop(p);
                 }
@@ -308,8 +314,10 @@ bool Position::apply(const Move& move) {
             }
             std::copy_n(piles[p].begin() + index, count, piles[to].begin() + size[to]);
             size[to] = static_cast<std::uint8_t>(size[to] + count);
+            markPile(to);
         }
         size[p] = static_cast<std::uint8_t>(index);
+        markPile(p);
         turnUpTop(p);
     } else if (move.from == kWasteLine) {
         if (wasteTop() != card) {
@@ -326,6 +334,7 @@ bool Position::apply(const Move& move) {
             home[suitOf(card)] += 1;
         } else {
             piles[to][size[to]++] = card;
+            markPile(to);
         }
     } else if (move.from >= kFirstFoundationLine && move.from < kFirstFoundationLine + 4) {
         const int s = move.from - kFirstFoundationLine;
@@ -335,6 +344,7 @@ bool Position::apply(const Move& move) {
         }
         home[s] -= 1;
         piles[to][size[to]++] = card;
+        markPile(to);
     } else {
         return false;
     }
@@ -346,19 +356,29 @@ bool Position::apply(const Move& move) {
 
 std::uint64_t Position::canonicalHash() const {
     // A sum of the piles' own hashes does not depend on their order. Each card's key depends on
-    // its place in its pile, so no chain of mixing runs through the pile.
-    std::uint64_t hash = 0;
-    for (int p = 0; p < kTableauCount; ++p) {
+    // its place in its pile, so no chain of mixing runs through the pile. A move changes one or
+    // two piles, so each pile's hash is kept until its pile changes.
+    for (unsigned rest = stale & ((1u << kTableauCount) - 1); rest != 0; rest &= rest - 1) {
+        const int p = std::countr_zero(rest);
         std::uint64_t pileHash = kKeys.down[down[p]];
         for (int i = 0; i < size[p]; ++i) {
             pileHash ^= kKeys.pile[i][piles[p][i]];
         }
-        hash += mix(pileHash);
+        pileHashes[p] = mix(pileHash);
     }
-    std::uint64_t talonHash = kKeys.talonSize[talonSize];
-    for (int i = 0; i < talonSize; ++i) {
-        talonHash ^= kKeys.talon[i][talon[i]];
+    if ((stale & kStaleTalon) != 0) {
+        std::uint64_t talonHash = kKeys.talonSize[talonSize];
+        for (int i = 0; i < talonSize; ++i) {
+            talonHash ^= kKeys.talon[i][talon[i]];
+        }
+        talonCards = talonHash;
     }
+    stale = 0;
+    std::uint64_t hash = 0;
+    for (const std::uint64_t pileHash : pileHashes) {
+        hash += pileHash;
+    }
+    std::uint64_t talonHash = talonCards;
     // In draw-one every card of the stock and waste can be brought to the top at any time, in
     // the same order: where the pointer stands changes nothing of what can be played. In
     // draw-three taps alone lead from any waste to an empty one (through the turn-over) and from

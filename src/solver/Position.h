@@ -150,6 +150,13 @@ private:
     std::array<std::uint8_t, 4> home{};
     bool draw3 = false;
     bool autoMove = true;
+    // The hash's share of each pile and of the talon's cards, kept until they change: a bit a
+    // pile in `stale`, and one for the talon.
+    static constexpr std::uint8_t kStaleTalon = 0x80;
+    void markPile(int pile) { stale |= static_cast<std::uint8_t>(1u << pile); }
+    mutable std::array<std::uint64_t, kTableauCount> pileHashes{};
+    mutable std::uint64_t talonCards = 0;
+    mutable std::uint8_t stale = 0xff;
 };
 
 } // namespace solver

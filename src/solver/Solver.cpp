@@ -496,6 +496,9 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
     // table's slot of each new position is fetched while the others are worked out, so that
     // most positions seen before are known without a wait for memory (and without being made
     // again).
+    // The children start from this position's hash shares, so each works out only its own
+    // changed piles.
+    p.canonicalHash();
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < frame.count; ++i) {
         Step step = begin[i];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -164,6 +165,59 @@ TEST(PositionTest, DrawThreeHashJoinsTheWastesThatTapsAloneLeadBetween) {
     // A waste of one card is reached only by playing from the waste: its own position.
     for (int drawn : {1, 2, 4, 5}) {
         EXPECT_NE(build(drawn).canonicalHash(), build(0).canonicalHash()) << drawn;
+    }
+}
+
+// The same piles, stock and foundations, built afresh card by card.
+Position rebuilt(const Position& from) {
+    Position position;
+    position.setDraw3(from.isDraw3());
+    for (int suit = 0; suit < 4; ++suit) {
+        position.setFoundation(suit, from.foundationHeight(suit));
+    }
+    for (int pile = 0; pile < Position::kTableauCount; ++pile) {
+        for (int index = 0; index < from.pileSize(pile); ++index) {
+            position.addToPile(pile, from.pileCard(pile, index), index >= from.faceDownCount(pile));
+        }
+    }
+    std::array<Card, Position::kTalonCapacity> talon{};
+    const int count = from.wasteCount() + from.stockCount();
+    for (int i = 0; i < count; ++i) {
+        talon[static_cast<std::size_t>(i)] = from.talonCard(i);
+    }
+    position.setTalon(talon.data(), from.wasteCount(), talon.data() + from.wasteCount(),
+                      from.stockCount());
+    return position;
+}
+
+TEST(PositionTest, HashAfterEveryKindOfMoveEqualsTheHashOfTheSamePositionBuiltAfresh) {
+    // Random games through every move the table takes (draws, turn-overs, runs, cards to and
+    // from the foundations, the automatic moves after them): the hash kept across the moves must
+    // be the one a fresh position of the same cards has.
+    for (const bool draw3 : {false, true}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            Position position = Position::fromSeed(seed, draw3);
+            std::uint32_t random = seed * 2654435761u;
+            for (int turn = 0; turn < 300; ++turn) {
+                position.canonicalHash();
+                std::vector<Move> legal{Move{}};
+                for (int card = 0; card < 52; ++card) {
+                    for (const int from : {0, 1, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13}) {
+                        for (const int to : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13}) {
+                            const Move move = place(static_cast<Card>(card), from, to);
+                            if (Position(position).apply(move)) {
+                                legal.push_back(move);
+                            }
+                        }
+                    }
+                }
+                random = random * 1664525u + 1013904223u;
+                ASSERT_TRUE(position.apply(legal[(random >> 8) % legal.size()]));
+                ASSERT_EQ(position.canonicalHash(), rebuilt(position).canonicalHash())
+                    << "seed " << seed << " draw3 " << draw3 << " turn " << turn << "\n"
+                    << position.text();
+            }
+        }
     }
 }
 
