@@ -19,16 +19,38 @@ constexpr Card kNoCard = 0xff;
 constexpr Card makeCard(int suit, int value) {
     return static_cast<Card>(suit * 13 + value - 1);
 }
+namespace detail {
+// The search asks for suits, values and colours in its inner loop: tables, not divisions. Every
+// byte has an entry, so that a card out of range reads no further than the table.
+struct CardFacts {
+    std::array<std::uint8_t, 256> suit{};
+    std::array<std::uint8_t, 256> value{};
+    std::array<std::uint8_t, 256> red{};
+};
+constexpr CardFacts makeCardFacts() {
+    CardFacts facts;
+    for (int card = 0; card < 256; ++card) {
+        const auto index = static_cast<std::size_t>(card);
+        facts.suit[index] = static_cast<std::uint8_t>(card / 13);
+        facts.value[index] = static_cast<std::uint8_t>(card % 13 + 1);
+        facts.red[index] = static_cast<std::uint8_t>(card / 13 % 2 == 0 ? 1 : 0);
+    }
+    return facts;
+}
+inline constexpr CardFacts kCardFacts = makeCardFacts();
+} // namespace detail
+
 constexpr int suitOf(Card card) {
-    return card / 13;
+    return detail::kCardFacts.suit[card];
 }
 constexpr int valueOf(Card card) {
-    return card % 13 + 1;
+    return detail::kCardFacts.value[card];
 }
 // Red suits are even and black suits odd.
 constexpr bool differentColours(Card a, Card b) {
-    return (suitOf(a) + suitOf(b)) % 2 != 0;
+    return detail::kCardFacts.red[a] != detail::kCardFacts.red[b];
 }
+
 // "h9", "sK", "dA": the card in a short text.
 std::string cardText(Card card);
 
