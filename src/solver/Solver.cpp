@@ -26,6 +26,30 @@ constexpr std::size_t kTableAlignment = std::size_t{2} << 20;
 // Slots of the table of positions cleared together (512 bytes).
 constexpr std::size_t kBlockSlots = 64;
 
+// For each card, as a bit a card: the two cards it may be put on (the other colour, one value
+// more) and the two that may be put on it (one value less).
+struct CardLinks {
+    std::array<std::uint64_t, 52> targets{};
+    std::array<std::uint64_t, 52> takers{};
+};
+constexpr CardLinks makeCardLinks() {
+    CardLinks links;
+    for (int card = 0; card < 52; ++card) {
+        const int suit = card / 13;
+        const int value = card % 13 + 1;
+        const int other = suit % 2 == 0 ? 1 : 0;
+        auto both = [other](int v) {
+            return (std::uint64_t{1} << makeCard(other, v)) |
+                   (std::uint64_t{1} << makeCard(other + 2, v));
+        };
+        const auto index = static_cast<std::size_t>(card);
+        links.targets[index] = value < 13 ? both(value + 1) : 0;
+        links.takers[index] = value > 1 ? both(value - 1) : 0;
+    }
+    return links;
+}
+constexpr CardLinks kCardLinks = makeCardLinks();
+
 constexpr int kScoreHome = 1000;
 constexpr int kScoreUncover = 600;
 constexpr int kScoreFromWaste = 400;
@@ -152,9 +176,8 @@ bool Solver::isStuck(const Position& p) {
             if (value == 13) {
                 continue;
             }
-            const int other = suitOf(card) % 2 == 0 ? 1 : 0;
             stuck |= bit(card);
-            targets[card] = bit(makeCard(other, value + 1)) | bit(makeCard(other + 2, value + 1));
+            targets[card] = kCardLinks.targets[card];
             needs[card] = ((std::uint64_t{1} << (value - 1)) - 1) << (suitOf(card) * 13);
         }
     }
@@ -345,16 +368,8 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
             movable |= bit(makeCard(suit, p.foundationHeight(suit)));
         }
     }
-    // Whether some card other than `except` could be put on `base`: the two cards of one value
-    // less and the other colour.
-    auto takersOf = [&](Card base) {
-        const int value = valueOf(base);
-        if (value == 1) {
-            return std::uint64_t{0};
-        }
-        const int other = suitOf(base) % 2 == 0 ? 1 : 0;
-        return bit(makeCard(other, value - 1)) | bit(makeCard(other + 2, value - 1));
-    };
+    // The cards that could be put on `base`: the two of one value less and the other colour.
+    auto takersOf = [](Card base) { return kCardLinks.takers[base]; };
 
     // A king that is not at the bottom of its pile already.
     bool kingWantsRoom = false;
