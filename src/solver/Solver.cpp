@@ -27,10 +27,11 @@ constexpr std::size_t kTableAlignment = std::size_t{2} << 20;
 constexpr std::size_t kBlockSlots = 64;
 
 // For each card, as a bit a card: the two cards it may be put on (the other colour, one value
-// more) and the two that may be put on it (one value less).
+// more), the two that may be put on it (one value less), and the lower cards of its suit.
 struct CardLinks {
     std::array<std::uint64_t, 52> targets{};
     std::array<std::uint64_t, 52> takers{};
+    std::array<std::uint64_t, 52> lower{};
 };
 constexpr CardLinks makeCardLinks() {
     CardLinks links;
@@ -45,6 +46,7 @@ constexpr CardLinks makeCardLinks() {
         const auto index = static_cast<std::size_t>(card);
         links.targets[index] = value < 13 ? both(value + 1) : 0;
         links.takers[index] = value > 1 ? both(value - 1) : 0;
+        links.lower[index] = ((std::uint64_t{1} << (value - 1)) - 1) << (suit * 13);
     }
     return links;
 }
@@ -166,19 +168,13 @@ bool Solver::isStuck(const Position& p) {
     // such S is found by dropping cards that could move until none can.
     auto bit = [](int card) { return std::uint64_t{1} << card; };
     std::uint64_t stuck = 0;
-    std::array<std::uint64_t, 52> needs{};   // lower cards of the suit
-    std::array<std::uint64_t, 52> targets{}; // the two cards it may be put on
     for (int pile = 0; pile < Position::kTableauCount; ++pile) {
         const int last = std::min(p.faceDownCount(pile), p.pileSize(pile) - 1);
         for (int index = 0; index <= last; ++index) {
             const Card card = p.pileCard(pile, index);
-            const int value = valueOf(card);
-            if (value == 13) {
-                continue;
+            if (valueOf(card) != 13) {
+                stuck |= bit(card);
             }
-            stuck |= bit(card);
-            targets[card] = kCardLinks.targets[card];
-            needs[card] = ((std::uint64_t{1} << (value - 1)) - 1) << (suitOf(card) * 13);
         }
     }
     while (stuck != 0) {
@@ -199,8 +195,8 @@ bool Solver::isStuck(const Position& p) {
         for (std::uint64_t rest = stuck; rest != 0; rest &= rest - 1) {
             const int card = std::countr_zero(rest);
             const bool homeBlocked =
-                (needs[static_cast<std::size_t>(card)] & (stuck | covered)) != 0;
-            const std::uint64_t t = targets[static_cast<std::size_t>(card)];
+                (kCardLinks.lower[static_cast<std::size_t>(card)] & (stuck | covered)) != 0;
+            const std::uint64_t t = kCardLinks.targets[static_cast<std::size_t>(card)];
             const bool targetsBlocked = (t & covered) == t;
             if (!homeBlocked || !targetsBlocked) {
                 free |= bit(card);
@@ -345,7 +341,9 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
     for (int pile = 0; pile < Position::kTableauCount; ++pile) {
         const int size = p.pileSize(pile);
         int start = size - 1;
-        while (start > p.faceDownCount(pile) && p.canStartRun(pile, start - 1)) {
+        // Face-up cards were stacked by the rules: only the colours tell where the run starts.
+        while (start > p.faceDownCount(pile) &&
+               differentColours(p.pileCard(pile, start - 1), p.pileCard(pile, start))) {
             --start;
         }
         runStart[static_cast<std::size_t>(pile)] = std::max(start, 0);
