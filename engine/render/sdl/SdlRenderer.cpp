@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/sdl/PixelTint.h"
 
 #include <SDL.h>
 
@@ -251,13 +252,29 @@ SDL_Texture* SdlRenderer::preparedCopy(const PreparedKey& key) {
     if (preparedBytes + bytes > kMaxBytes) {
         return nullptr;
     }
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(key.texture, &scaleMode);
+    int access = SDL_TEXTUREACCESS_STATIC;
+    SDL_QueryTexture(key.texture, nullptr, &access, nullptr, nullptr);
+    if (access == SDL_TEXTUREACCESS_TARGET && key.width == key.w && key.height == key.h) {
+        // An unscaled tint of a render target (a shadow layer): read and tinted by our own loop.
+        SDL_Texture* copy = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                              key.width, key.height);
+        if (copy && tintIntoCopy(copy, key, PixelRect{key.x, key.y, key.w, key.h})) {
+            SDL_SetTextureScaleMode(copy, scaleMode);
+            preparedCopies.emplace(key, PreparedCopy{copy, bytes, frameNumber, true});
+            preparedBytes += bytes;
+            return copy;
+        }
+        if (copy) {
+            SDL_DestroyTexture(copy);
+        }
+    }
     SDL_Texture* copy = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET,
                                           key.width, key.height);
     if (!copy) {
         return nullptr;
     }
-    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(key.texture, &scaleMode);
     {
         const TargetDetour detour(renderer, copy);
         // A plain copy writes the tinted texels, alpha included, over the new texture.
@@ -271,6 +288,32 @@ SDL_Texture* SdlRenderer::preparedCopy(const PreparedKey& key) {
     preparedCopies.emplace(key, PreparedCopy{copy, bytes, frameNumber});
     preparedBytes += bytes;
     return copy;
+}
+
+bool SdlRenderer::tintIntoCopy(SDL_Texture* copy, const PreparedKey& key, const PixelRect& part) {
+    const SDL_Rect into{part.x - key.x, part.y - key.y, part.w, part.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy, &into, &pixels, &pitch) != 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot lock a tinted copy: %s",
+                 SDL_GetError());
+        return false;
+    }
+    bool read = false;
+    {
+        const TargetDetour detour(renderer, key.texture);
+        const SDL_Rect from{part.x, part.y, part.w, part.h};
+        read = SDL_RenderReadPixels(renderer, &from, kTextureFormat, pixels, pitch) == 0;
+    }
+    if (read) {
+        auto* texels = static_cast<std::uint8_t*>(pixels);
+        tintPixels(texels, pitch, texels, pitch, part.w, part.h, key.color);
+    } else {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot read a render target: %s",
+                 SDL_GetError());
+    }
+    SDL_UnlockTexture(copy);
+    return read;
 }
 
 void SdlRenderer::dropPreparedCopies(SDL_Texture* source) {
@@ -374,7 +417,13 @@ SDL_Texture* SdlRenderer::refreshedCopy(const PreparedKey& key) {
     const PixelRect inside = changed.intersection(PixelRect{key.x, key.y, key.w, key.h});
     PreparedCopy copy = older->second;
     preparedCopies.erase(older);
-    if (!inside.empty()) {
+    if (!inside.empty() && copy.tintedHere) {
+        if (!tintIntoCopy(copy.texture, key, inside)) {
+            SDL_DestroyTexture(copy.texture);
+            preparedBytes -= copy.bytes;
+            return nullptr;
+        }
+    } else if (!inside.empty()) {
         const SDL_Rect src{inside.x, inside.y, inside.w, inside.h};
         const TargetDetour detour(renderer, copy.texture);
         SDL_RenderSetClipRect(renderer, nullptr);

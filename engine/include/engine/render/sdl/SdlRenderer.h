@@ -86,11 +86,16 @@ private:
         SDL_Texture* texture = nullptr; // owned
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0; // frame number
+        bool tintedHere = false;    // a streaming copy of a render target, tinted by `tintPixels`
     };
     SDL_Texture* preparedCopy(const PreparedKey& key);
     // Brings an unscaled copy of an earlier picture of a render target up to `key`'s picture by
     // copying only the texels drawn since (a shadow pass redraws a few cards, not the screen).
     SDL_Texture* refreshedCopy(const PreparedKey& key);
+    // Reads `part` (source texels) of the render target `key.texture` straight into the streaming
+    // `copy` and tints it there: a plain read and one tight loop instead of SDL's generic
+    // modulating blit. False (logged) when SDL cannot read or lock.
+    bool tintIntoCopy(SDL_Texture* copy, const PreparedKey& key, const PixelRect& part);
     void dropPreparedCopies(SDL_Texture* source);
     // Notes that a draw touched the bound render target inside the active clip.
     void noteTargetDrawn();
