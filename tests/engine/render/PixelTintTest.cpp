@@ -74,9 +74,9 @@ TEST_F(PixelTintTest, EqualsSdlModulatedCopyForEveryTintAndTexel) {
     for (int m = 0; m < 256; ++m) {
         const auto v = static_cast<std::uint8_t>(m);
         // The general loop with three different colour factors, then the shadow's black one.
-        for (const Color4B tint : {Color4B(v, static_cast<std::uint8_t>(255 - m),
-                                           static_cast<std::uint8_t>(m * 7), v),
-                                   Color4B(0, 0, 0, v)}) {
+        for (const Color4B tint :
+             {Color4B(v, static_cast<std::uint8_t>(255 - m), static_cast<std::uint8_t>(m * 7), v),
+              Color4B(0, 0, 0, v)}) {
             both(tint, sdl, ours);
             ASSERT_EQ(std::memcmp(sdl.data(), ours.data(), sdl.size() * 4), 0)
                 << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << ","
