@@ -29,7 +29,6 @@
 #include "engine/storage/UserDefault.h"
 #include "firebase/desktop.h"
 #include "game/GameScene.h"
-#include "store/SettingsKeys.h"
 
 #include <SDL.h>
 

@@ -90,6 +90,15 @@ protected:
         return nullptr;
     }
 
+    // A draw from the stock through a tap on its top card, played out for a second.
+    void drawFromStock(GameScene& table) {
+        const engine::Vec2 stock = table.getDeck().back()->getPosition();
+        touchBegin(stock);
+        step();
+        touchEnd(stock);
+        stepFor(1);
+    }
+
     // Every launch starts Firebase; each test has a stand-in of its own.
     firebase::testing::Scope firebaseScope;
     AppMain app;
@@ -366,11 +375,7 @@ TEST_P(AppMainFirebaseFaultTest, TheTableComesAndPlaysAndNoAdCoversIt) {
     GameScene* table = launchTable();
     ASSERT_NE(table, nullptr);
     stepFor(2);
-    const engine::Vec2 stock = table->getDeck().back()->getPosition();
-    touchBegin(stock);
-    step();
-    touchEnd(stock);
-    stepFor(1);
+    drawFromStock(*table);
     EXPECT_TRUE(table->isAtRest());
     EXPECT_GT(table->getHistoryCount(), 0);
     // Long past the stand-in's own delays: nothing shows up late over the table either.
@@ -421,11 +426,7 @@ TEST_F(AppMainTest, BackgroundAndForegroundKeepTheTableItsTimeAndItsCount) {
     ASSERT_NE(table, nullptr);
     stepFor(2);
     // A draw from the stock is a move.
-    const engine::Vec2 stock = table->getDeck().back()->getPosition();
-    touchBegin(stock);
-    step();
-    touchEnd(stock);
-    stepFor(1);
+    drawFromStock(*table);
     ASSERT_TRUE(table->isAtRest());
     const int moves = table->getHistoryCount();
     ASSERT_GT(moves, 0);
