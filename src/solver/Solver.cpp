@@ -223,7 +223,9 @@ bool Solver::isStuck(const Position& p) {
 //    on the tableau, it only covers the card under it until a card is put on it (or it moves on,
 //    which it could do from the waste as well): a line that puts it down early can put it down
 //    just before that. So it goes down only when a card that gains by moving, or another card
-//    that connects to one, could then go on it. The same holds for a card back from a foundation.
+//    that connects to one, could then go on it. The same holds for a card back from a foundation;
+//    and a card under it there connects too, once the ones above it have come back, so a card at
+//    home is also worth taking back when a lower card of its suit is.
 //  - A run moved within the tableau that turns no card up and empties no pile changes only what
 //    lies on the card it leaves: it goes only when that card can then go home or take a card
 //    that gains (chains of such moves counted). Emptying a pile is worth it only for a king that
@@ -387,7 +389,12 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
     // gain something only when a card that gains by moving (or another such connector) can then
     // go on them. In draw-three, taking a card out of the stock changes which cards come up: a
     // gain in itself.
-    const std::uint64_t connectors = movable & ~runCards;
+    // Every card at home can come back once the cards above it have: they all connect.
+    std::uint64_t homeCards = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        homeCards |= ((std::uint64_t{1} << p.foundationHeight(suit)) - 1) << (suit * 13);
+    }
+    const std::uint64_t connectors = (movable & ~runCards) | homeCards;
     std::uint64_t gain = productive & runCards;
     if (p.isDraw3()) {
         for (int i = 0; i < wasteCardCount; ++i) {
@@ -410,6 +417,16 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
             const auto card = static_cast<Card>(std::countr_zero(rest));
             if ((takersOf(underOf[card]) & (gain | useful) & ~bit(card)) != 0) {
                 moreGain |= bit(card);
+            }
+        }
+        // A card at home is worth taking back when a lower card of its suit is.
+        for (int suit = 0; suit < 4; ++suit) {
+            for (int height = p.foundationHeight(suit); height >= 2; --height) {
+                const Card card = makeCard(suit, height);
+                if (((useful | more) & bit(card)) == 0 &&
+                    ((useful | more) & bit(makeCard(suit, height - 1))) != 0) {
+                    more |= bit(card);
+                }
             }
         }
         if (more == 0 && moreGain == 0) {

@@ -115,6 +115,50 @@ TEST(SolverTest, FindsADrawThreeLineThatReplaysToAWin) {
     EXPECT_TRUE(replay.isWon()) << replay.text();
 }
 
+TEST(SolverTest, CardsComeBackFromHomeToFreeTheOnesUnderThem) {
+    // The three of hearts lies over the ace and needs a black four, and both black fours are at
+    // home under a five. Only taking the fives back first (with cards put on them, or the table
+    // sends them home again) frees a four; a search that takes back only the top cards of the
+    // foundations that can take a card calls this lost.
+    Position position = withFoundations(4, 6, 0, 5);
+    for (const auto& [pile, cards] : std::vector<std::pair<int, std::vector<solver::Card>>>{
+             {0, {makeCard(C, 13)}},
+             {1,
+              {makeCard(S, 13), makeCard(D, 12), makeCard(C, 11), makeCard(H, 10), makeCard(C, 9),
+               makeCard(D, 8), makeCard(S, 7)}},
+             {2,
+              {makeCard(H, 13), makeCard(S, 12), makeCard(D, 11), makeCard(S, 10), makeCard(H, 9),
+               makeCard(C, 8), makeCard(H, 7)}},
+             {3,
+              {makeCard(H, 12), makeCard(S, 11), makeCard(D, 10), makeCard(S, 9), makeCard(H, 8),
+               makeCard(C, 7), makeCard(D, 6)}},
+         }) {
+        for (const solver::Card card : cards) {
+            position.addToPile(pile, card, true);
+        }
+    }
+    position.addToPile(4, makeCard(D, 13), false);
+    position.addToPile(4, makeCard(S, 8), true);
+    for (const solver::Card card :
+         {makeCard(H, 1), makeCard(S, 6), makeCard(H, 6), makeCard(H, 11)}) {
+        position.addToPile(5, card, false);
+    }
+    position.addToPile(5, makeCard(H, 3), true);
+    const solver::Card waste[] = {makeCard(H, 4)};
+    const solver::Card stock[] = {makeCard(H, 2), makeCard(D, 7), makeCard(C, 10), makeCard(D, 9),
+                                  makeCard(D, 5), makeCard(H, 5), makeCard(C, 12)};
+    position.setTalon(waste, 1, stock, 7);
+    ASSERT_TRUE(position.isSound()) << position.text();
+    Solver solver(testBudget());
+    const solver::Result result = solver.solve(position);
+    ASSERT_EQ(result.answer, Answer::Winnable);
+    Position replay = position;
+    for (const Move& move : result.moves) {
+        ASSERT_TRUE(replay.apply(move)) << solver::moveText(move) << "\n" << replay.text();
+    }
+    EXPECT_TRUE(replay.isWon()) << replay.text();
+}
+
 TEST(SolverTest, EveryWinnableDealReplaysToAWin) {
     // Seeds the solver decides within a small budget; the others are skipped.
     Budget budget;
