@@ -22,6 +22,12 @@ constexpr int kMaxDepth = 3000;
 constexpr std::uint32_t kStepPool = 1u << 16;
 // The quick first search takes a quarter of the budget.
 constexpr int kNarrowShare = 4;
+// Then short searches of the whole move set, each trying the moves in a shaken order, on a
+// fifteenth of the budget between them.
+constexpr int kRestarts = 20;
+constexpr int kRestartShare = 15 * kRestarts;
+// How far a restart's shake can lift a move: less than the gap between most kinds of move.
+constexpr std::uint32_t kShake = 250;
 constexpr std::size_t kTableAlignment = std::size_t{2} << 20;
 // Slots of the table of positions cleared together (512 bytes).
 constexpr std::size_t kBlockSlots = 64;
@@ -51,6 +57,16 @@ constexpr CardLinks makeCardLinks() {
     return links;
 }
 constexpr CardLinks kCardLinks = makeCardLinks();
+
+// A restart's lift of a move: a hash of the restart and the move, the same on every run.
+constexpr std::uint32_t shaken(std::uint32_t restart, Card card, int from, int to) {
+    std::uint32_t h = (card * 2654435761u) ^ (static_cast<std::uint32_t>(to) * 40503u) ^
+                      (restart * 2246822519u) ^ (static_cast<std::uint32_t>(from) * 3266489917u);
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return h;
+}
 
 constexpr int kScoreHome = 1000;
 constexpr int kScoreUncover = 600;
@@ -245,6 +261,9 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
     auto add = [&](int draws, Card card, int from, int to, int score) {
         if (narrow && score <= kScoreShuffle) {
             return;
+        }
+        if (shake != 0) {
+            score += static_cast<int>(shaken(shake, card, from, to) % kShake);
         }
         if (first + frame.count >= kStepPool) {
             roomy = false;
@@ -621,6 +640,9 @@ Result Solver::solve(const Position& start) {
     if (start.isWon()) {
         return finish(Answer::Winnable);
     }
+    if (isStuck(start)) {
+        return finish(Answer::Unwinnable);
+    }
     // First a quick look for a win among the moves that gain something by themselves, on a
     // share of the budget: it finds most wins long before the whole search would. Only a win
     // counts from it; the whole search then starts afresh.
@@ -631,6 +653,20 @@ Result Solver::solve(const Position& start) {
     result.states += seenCount;
     if (quick == Answer::Winnable) {
         return finish(quick);
+    }
+    // A search of this kind has a long tail: a few early choices that lead nowhere can cost
+    // millions of positions before the search tries anything else. Short searches, each with the
+    // moves in another order, find most of the wins the quick one missed. Only a win counts.
+    const std::uint64_t restartStates = seenLimit / kRestartShare;
+    for (std::uint32_t restart = 1; restartStates > 0 && restart <= kRestarts; ++restart) {
+        shake = restart;
+        const Answer shaken =
+            search(start, restartStates, began + budget.maxTime / 2, result.moves);
+        shake = 0;
+        result.states += seenCount;
+        if (shaken == Answer::Winnable) {
+            return finish(shaken);
+        }
     }
     const Answer answer = search(start, seenLimit - std::min(seenLimit, result.states),
                                  began + budget.maxTime, result.moves);

@@ -8,7 +8,8 @@
 // search has run out of positions, or undecided when its budget ran out first.
 //
 // A quick search over the moves that gain something by themselves comes first, on a quarter of
-// the budget; only a win counts from it. Then the whole search, with the rest.
+// the budget, then short searches of every move in shaken orders; only a win counts from them.
+// Then the whole search, with the rest.
 //
 // One Solver holds its tables (allocated once, at construction: 8 bytes a slot of the table of
 // positions seen, at most three quarters full, about 34 MB in all for the default budget) and is
@@ -86,6 +87,8 @@ private:
     // Only the moves that gain something by themselves (no run moved within the tableau unless
     // it turns a card up or empties a pile, no card back from the foundations).
     bool narrow = false;
+    // Not 0: a restart's number, which shakes the order of the moves.
+    std::uint32_t shake = 0;
     void forgetAll();
 
     Budget budget;

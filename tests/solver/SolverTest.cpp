@@ -75,8 +75,8 @@ TEST(SolverTest, TwoCardsWaitingForEachOtherAreSeenAtOnce) {
     Solver solver(testBudget());
     const solver::Result result = solver.solve(position);
     EXPECT_EQ(result.answer, Answer::Unwinnable);
-    // The start position of each of the two searches, and nothing after it.
-    EXPECT_LE(result.states, 2u);
+    // Nothing after the start position.
+    EXPECT_LE(result.states, 1u);
 }
 
 TEST(SolverTest, FindsTheOnlyWinningMove) {
