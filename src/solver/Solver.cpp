@@ -176,12 +176,15 @@ bool Solver::isStuck(const Position& p) {
     // foundation, after every lower card of its suit, or for one of the two cards of the other
     // colour and one value more, which must then lie on top of a pile.
     //
-    // A set S of fixed cards is stuck when each of its cards has a lower card of its suit in S
-    // or under a card of S, and both of its targets under a card of S. Then none of S can move
-    // first: until one does, the cards of S and those under them stay where they are, so the
-    // first to go would need a card that cannot have gone home or a target that cannot be on
-    // top. Some card of S must move in a won game, so no position from here is won. The largest
-    // such S is found by dropping cards that could move until none can.
+    // A set S of fixed cards is stuck when none of its cards can go home (a lower card of its
+    // suit is in S or under a card of S; or, for the lowest face-up card, the cards on it can
+    // never all leave) and none has a target that can lie on top of a pile. A target cannot
+    // while it is under a card of S, nor when it is off the table, no king, and could only be
+    // put on targets that cannot either. Then none of S can move first: until one does, the
+    // cards of S and those under them stay where they are, so the first to go would need a card
+    // that cannot have gone home or a target that cannot be on top. Some card of S must move in
+    // a won game, so no position from here is won. The largest such S is found by dropping
+    // cards that could move until none can.
     auto bit = [](int card) { return std::uint64_t{1} << card; };
     std::uint64_t stuck = 0;
     for (int pile = 0; pile < Position::kTableauCount; ++pile) {
@@ -193,6 +196,22 @@ bool Solver::isStuck(const Position& p) {
             }
         }
     }
+    std::uint64_t onTable = 0;
+    std::array<std::uint8_t, 52> pileOf{};
+    std::array<std::uint8_t, 52> indexOf{};
+    for (int pile = 0; pile < Position::kTableauCount; ++pile) {
+        for (int index = 0; index < p.pileSize(pile); ++index) {
+            const Card card = p.pileCard(pile, index);
+            onTable |= bit(card);
+            pileOf[card] = static_cast<std::uint8_t>(pile);
+            indexOf[card] = static_cast<std::uint8_t>(index);
+        }
+    }
+    std::uint64_t kings = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        kings |= bit(makeCard(suit, 13));
+    }
+    const std::uint64_t offTable = ((std::uint64_t{1} << 52) - 1) & ~onTable & ~kings;
     while (stuck != 0) {
         // The cards under a card of S, pile by pile.
         std::uint64_t covered = 0;
@@ -207,14 +226,51 @@ bool Solver::isStuck(const Position& p) {
                 under |= bit(card);
             }
         }
+        // Cards that can never lie on top of a pile while S stands: the covered ones, and the
+        // ones off the table (stock, waste, home) that are no king and could only be put on
+        // cards of that kind.
+        std::uint64_t dead = covered;
+        for (;;) {
+            std::uint64_t more = 0;
+            for (std::uint64_t rest = offTable & ~dead; rest != 0; rest &= rest - 1) {
+                const int card = std::countr_zero(rest);
+                if ((kCardLinks.targets[static_cast<std::size_t>(card)] & ~dead) == 0) {
+                    more |= bit(card);
+                }
+            }
+            if (more == 0) {
+                break;
+            }
+            dead |= more;
+        }
+        auto homeBlocked = [&](int card) {
+            return (kCardLinks.lower[static_cast<std::size_t>(card)] & (stuck | covered)) != 0;
+        };
         std::uint64_t free = 0;
         for (std::uint64_t rest = stuck; rest != 0; rest &= rest - 1) {
             const int card = std::countr_zero(rest);
-            const bool homeBlocked =
-                (kCardLinks.lower[static_cast<std::size_t>(card)] & (stuck | covered)) != 0;
             const std::uint64_t t = kCardLinks.targets[static_cast<std::size_t>(card)];
-            const bool targetsBlocked = (t & covered) == t;
-            if (!homeBlocked || !targetsBlocked) {
+            const bool targetsBlocked = (t & ~dead) == 0;
+            bool homeClosed = homeBlocked(card);
+            if (!homeClosed && targetsBlocked) {
+                // The lowest face-up card goes home only once the cards on it have all left:
+                // each goes onto its other place (with those above it), or home once those
+                // above it have left.
+                const int pile = pileOf[static_cast<std::size_t>(card)];
+                const int index = indexOf[static_cast<std::size_t>(card)];
+                if (index == p.faceDownCount(pile)) {
+                    // From the top down: can the cards from the i-th up all leave?
+                    bool clears = true;
+                    for (int i = p.pileSize(pile) - 1; i > index; --i) {
+                        const Card above = p.pileCard(pile, i);
+                        const bool otherPlace = (kCardLinks.targets[above] &
+                                                 ~bit(p.pileCard(pile, i - 1)) & ~dead) != 0;
+                        clears = otherPlace || (clears && !homeBlocked(above));
+                    }
+                    homeClosed = !clears;
+                }
+            }
+            if (!homeClosed || !targetsBlocked) {
                 free |= bit(card);
             }
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,46 @@ TEST(SolverTest, TwoCardsWaitingForEachOtherAreSeenAtOnce) {
     const solver::Result result = solver.solve(position);
     EXPECT_EQ(result.answer, Answer::Unwinnable);
     // Nothing after the start position.
+    EXPECT_LE(result.states, 1u);
+}
+
+TEST(SolverTest, ARunThatCanNeverLeaveItsPileIsSeenAtOnce) {
+    // The nine of diamonds lies over the ace of hearts, with the eight of clubs on it. Both
+    // black tens it could go on need a red jack, and both red jacks are under it; the eight
+    // needs the two of clubs, also under it, or the nine of hearts, which needs a black ten.
+    // So the nine can go home only after the eight has gone, which it never can.
+    Position position = withFoundations(8, 1, 0, 9);
+    for (const solver::Card card :
+         {makeCard(H, 11), makeCard(D, 11), makeCard(C, 2), makeCard(H, 1)}) {
+        position.addToPile(0, card, false);
+    }
+    position.addToPile(0, makeCard(D, 9), true);
+    position.addToPile(0, makeCard(C, 8), true);
+    for (const auto& [pile, king, queen] : {std::tuple{1, makeCard(C, 13), makeCard(H, 12)},
+                                            std::tuple{2, makeCard(D, 13), makeCard(C, 12)},
+                                            std::tuple{3, makeCard(H, 13), makeCard(S, 12)}}) {
+        position.addToPile(pile, king, true);
+        position.addToPile(pile, queen, true);
+    }
+    position.addToPile(4, makeCard(S, 13), true);
+    std::vector<solver::Card> stock;
+    for (int v = 2; v <= 10; ++v) {
+        stock.push_back(makeCard(H, v));
+    }
+    for (int v : {3, 4, 5, 6, 7, 9, 10, 11}) {
+        stock.push_back(makeCard(C, v));
+    }
+    for (int v : {10, 12}) {
+        stock.push_back(makeCard(D, v));
+    }
+    for (int v : {10, 11}) {
+        stock.push_back(makeCard(S, v));
+    }
+    position.setTalon(nullptr, 0, stock.data(), static_cast<int>(stock.size()));
+    ASSERT_TRUE(position.isSound()) << position.text();
+    Solver solver(testBudget());
+    const solver::Result result = solver.solve(position);
+    EXPECT_EQ(result.answer, Answer::Unwinnable);
     EXPECT_LE(result.states, 1u);
 }
 
