@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -155,8 +156,17 @@ TEST_F(SoakTest, AStatisticThatDisagreesWithTheGamesPlayedIsReportedWithItsSeed)
     // The games after it build on the spoiled count: the first report names it.
     ASSERT_FALSE(failures.empty());
     EXPECT_THAT(failures.front(), HasSubstr("seed=7 game=3 "));
-    EXPECT_THAT(failures.front(),
-                HasSubstr("statistics: wincount0 is 2, the games played make it 1"));
+    // The planted win is one more than the games played make.
+    unsigned stored = 0;
+    unsigned played = 0;
+    const std::size_t at = failures.front().find("statistics: wincount0 is ");
+    ASSERT_NE(at, std::string::npos) << failures.front();
+    ASSERT_EQ(std::sscanf(failures.front().c_str() + at,
+                          "statistics: wincount0 is %u, the games played make it %u", &stored,
+                          &played),
+              2)
+        << failures.front();
+    EXPECT_EQ(stored, played + 1);
     EXPECT_THAT(failures.front(), HasSubstr("--seed 7 --game 3"));
 }
 
