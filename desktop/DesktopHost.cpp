@@ -47,9 +47,11 @@ namespace {
 
 using game::kLogTag;
 constexpr float kFrameSeconds = 1.0f / 60;
-// The longest sleep, in frames: a stop signal does not cut a sleep short, so it is seen within a
-// quarter of a second.
+// The longest sleep, in frames: SDL's wait is not cut short by a stop signal, so it is seen
+// within a quarter of a second. The display wait is (the handler wakes it), and there a still
+// table sleeps from one change of the clock to the next.
 constexpr unsigned kMaxQuietFrames = 15;
+constexpr unsigned kMaxQuietFramesOnDisplayWait = 120;
 // Drawn frames between two trims of the heap: a drag or an animation frees enough to give back,
 // the clock's one label a second does not (and trimming then costs more than the frame).
 constexpr std::uint64_t kFramesPerTrim = 30;
@@ -67,6 +69,7 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 extern "C" void onStopSignal(int) {
     stopSignal = 1;
+    DisplayWait::wakeFromSignal();
 }
 
 void installStopSignals() {
@@ -384,8 +387,8 @@ bool DesktopHost::maySleep() const {
 }
 
 void DesktopHost::waitForNextFrame() {
-    const unsigned quiet =
-        maySleep() ? director->getQuietFrames(kFrameSeconds, kMaxQuietFrames) : 0;
+    const unsigned limit = displayWait ? kMaxQuietFramesOnDisplayWait : kMaxQuietFrames;
+    const unsigned quiet = maySleep() ? director->getQuietFrames(kFrameSeconds, limit) : 0;
     if (quiet > 0) {
         if (director->getDrawnFrames() >= drawnAtTrim + kFramesPerTrim) {
             // Drawing leaves freed blocks in the heap, kept for reuse while frames follow one

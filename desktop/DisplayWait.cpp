@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
@@ -14,6 +15,13 @@
 #include <unistd.h>
 
 namespace desktop {
+namespace {
+
+// The live waiter's counter, for signal handlers: an int they may read without a lock.
+std::atomic<int> signalWakeFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+} // namespace
 
 DisplayWait::DisplayWait(SDL_Window* window) {
 #if KLONDIKE_HAVE_X11
@@ -29,6 +37,7 @@ DisplayWait::DisplayWait(SDL_Window* window) {
     }
     display = info.info.x11.display;
     displayFd = ConnectionNumber(info.info.x11.display);
+    signalWakeFd.store(wakeFd);
 #else
     (void)window;
 #endif
@@ -36,6 +45,8 @@ DisplayWait::DisplayWait(SDL_Window* window) {
 
 DisplayWait::~DisplayWait() {
     if (wakeFd >= 0) {
+        int expected = wakeFd;
+        signalWakeFd.compare_exchange_strong(expected, -1);
         close(wakeFd);
     }
 }
@@ -88,6 +99,17 @@ void DisplayWait::wake() {
     const std::uint64_t one = 1;
     // A full counter means a wake-up is pending already.
     while (write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void DisplayWait::wakeFromSignal() {
+    const int fd = signalWakeFd.load();
+    if (fd >= 0) {
+        const std::uint64_t one = 1;
+        // write is async-signal-safe; errno is the interrupted code's.
+        const int saved = errno;
+        (void)!write(fd, &one, sizeof one);
+        errno = saved;
     }
 }
 

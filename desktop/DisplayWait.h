@@ -32,6 +32,9 @@ public:
     Outcome wait(int milliseconds);
     // Ends the current or the next `wait`; from any thread.
     void wake();
+    // The same for the live waiter, if any, from a signal handler (a stop need not wait for the
+    // end of a long sleep, whichever thread the signal lands on).
+    static void wakeFromSignal();
 
 private:
     void* display = nullptr;          // Xlib's Display; SDL's, not owned

@@ -36,6 +36,7 @@ struct Scheduler::Impl {
         unsigned calls = 0;
         double sinceLastCall = 0;
         double untilDue = 0;
+        Lookahead lookahead;
         bool removed = false;
     };
 
@@ -57,6 +58,10 @@ struct Scheduler::Impl {
     std::vector<std::unique_ptr<Timer>> addedTimers;
     std::unordered_map<const Ref*, TargetRecord> targets;
     bool updating = false;
+    // Scratch of getQuietFrames: a lookahead timer's coming calls, what each receives and the
+    // frame it falls in; kept so that asking allocates nothing.
+    mutable std::vector<float> comingPassed;
+    mutable std::vector<unsigned> comingFrames;
 
     mutable std::mutex queueMutex;
     std::vector<std::function<void()>> queue; // guarded by queueMutex
@@ -311,6 +316,14 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
     return impl->findTimer(target, key) != nullptr;
 }
 
+void Scheduler::setLookahead(const std::string& key, const Ref* target, Lookahead lookahead) {
+    Impl::Timer* timer = impl->findTimer(target, key);
+    assert(timer && "Scheduler: setLookahead for a selector that is not scheduled");
+    if (timer) {
+        timer->lookahead = std::move(lookahead);
+    }
+}
+
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     auto it = impl->targets.find(target);
     if (it == impl->targets.end()) {
@@ -401,13 +414,47 @@ unsigned Scheduler::getQuietFrames(float dt, unsigned limit) const {
         if (timer->removed || impl->isPaused(timer->target)) {
             continue;
         }
-        // The same subtractions as `Impl::step`, so the answer agrees with it to the last bit.
+        // The same arithmetic as `Impl::step`, so the answer agrees with it to the last bit.
         double untilDue = timer->untilDue;
+        if (!timer->lookahead) {
+            for (unsigned frame = 0; frame < quiet; ++frame) {
+                untilDue -= dt;
+                if (untilDue <= kDueTolerance) {
+                    quiet = frame;
+                    break;
+                }
+            }
+            continue;
+        }
+        // The calls due before `quiet`, with what each would receive; the lookahead says how
+        // many of them change nothing.
+        std::vector<float>& passed = impl->comingPassed;
+        std::vector<unsigned>& frames = impl->comingFrames;
+        passed.clear();
+        frames.clear();
+        double sinceLastCall = timer->sinceLastCall;
+        unsigned calls = timer->calls;
         for (unsigned frame = 0; frame < quiet; ++frame) {
+            sinceLastCall += dt;
             untilDue -= dt;
-            if (untilDue <= kDueTolerance) {
-                quiet = frame;
-                break;
+            if (untilDue > kDueTolerance) {
+                continue;
+            }
+            untilDue += timer->interval;
+            if (untilDue <= kDueTolerance && timer->interval > 0) {
+                untilDue = timer->interval;
+            }
+            passed.push_back(static_cast<float>(sinceLastCall));
+            frames.push_back(frame);
+            sinceLastCall = 0;
+            if (timer->repeat != REPEAT_FOREVER && ++calls > timer->repeat) {
+                break; // its last call
+            }
+        }
+        if (!passed.empty()) {
+            const std::size_t unseen = timer->lookahead(std::span<const float>(passed));
+            if (unseen < passed.size()) {
+                quiet = std::min(quiet, frames[unseen]);
             }
         }
     }

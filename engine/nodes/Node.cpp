@@ -715,6 +715,10 @@ bool Node::isScheduled(const std::string& key) const {
     return scheduler->isScheduled(key, this);
 }
 
+void Node::setScheduleLookahead(const std::string& key, Scheduler::Lookahead lookahead) {
+    scheduler->setLookahead(key, this, std::move(lookahead));
+}
+
 void Node::unscheduleAllCallbacks() {
     scheduler->unscheduleAllForTarget(this);
 }

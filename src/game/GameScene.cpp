@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,38 @@ constexpr const char* kWinSound = "decide18.mp3";
 
 constexpr float kTimerInterval = 0.1f;
 constexpr const char* kTimerKey = "timer";
+
+// The head-up display's texts, "%d:%02d" of whole seconds and "%d" of the move count, written
+// without printf's machinery: the timer writes both ten times a second.
+struct HudText {
+    char text[32];
+    std::size_t length = 0;
+
+    void put(int value) {
+        length = static_cast<std::size_t>(
+            std::to_chars(text + length, text + sizeof text - 1, value).ptr - text);
+        text[length] = '\0';
+    }
+    static HudText count(int moves) {
+        HudText out;
+        out.put(moves);
+        return out;
+    }
+    static HudText clock(int seconds) {
+        HudText out;
+        out.put(seconds / 60);
+        out.text[out.length++] = ':';
+        const int rest = seconds % 60;
+        if (rest >= 0 && rest < 10) {
+            out.text[out.length++] = '0';
+        }
+        out.put(rest);
+        return out;
+    }
+    bool operator==(const std::string& shown) const {
+        return shown.size() == length && shown.compare(0, length, text, length) == 0;
+    }
+};
 constexpr float kHudFontSize = 31;
 constexpr float kHudIconHeight = 31;
 // The table stops this far above the band left free at the foot; the head-up display sits there.
@@ -232,6 +265,8 @@ bool GameScene::init(float bottom) {
 
     sc_time = 0;
     schedule([this](float dt) { timer(dt); }, kTimerInterval, kTimerKey);
+    setScheduleLookahead(kTimerKey,
+                         [this](std::span<const float> passed) { return quietTimerCalls(passed); });
 
     if (SettingsKeys::read(SettingsKeys::existpause)) {
         resumeFromPause();
@@ -437,15 +472,12 @@ void GameScene::timer(float dt) {
             icon->setVisible(shown);
         }
     };
-    char text[32];
     if (timeLabel) {
         if (showtime) {
             if (!timeLabel->isVisible()) {
                 showPair(timeLabel, timeIcon, true);
             }
-            const int seconds = static_cast<int>(sc_time);
-            std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
-            timeLabel->setString(text);
+            timeLabel->setString(HudText::clock(static_cast<int>(sc_time)).text);
         } else if (timeLabel->isVisible()) {
             showPair(timeLabel, timeIcon, false);
         }
@@ -455,12 +487,38 @@ void GameScene::timer(float dt) {
             if (!moveLabel->isVisible()) {
                 showPair(moveLabel, moveIcon, true);
             }
-            std::snprintf(text, sizeof text, "%d", historyCount);
-            moveLabel->setString(text);
+            moveLabel->setString(HudText::count(historyCount).text);
         } else if (moveLabel->isVisible()) {
             showPair(moveLabel, moveIcon, false);
         }
     }
+}
+
+std::size_t GameScene::quietTimerCalls(std::span<const float> passed) const {
+    // A call shows something when it turns a label on or off, or gives one another text.
+    if ((timeLabel && timeLabel->isVisible() != showtime) ||
+        (moveLabel && moveLabel->isVisible() != showscore) ||
+        (moveLabel && showscore && !(HudText::count(historyCount) == moveLabel->getString()))) {
+        return 0;
+    }
+    if (!timeLabel || !showtime) {
+        return passed.size();
+    }
+    const int shownSeconds = static_cast<int>(sc_time);
+    if (!(HudText::clock(shownSeconds) == timeLabel->getString())) {
+        return 0;
+    }
+    // The same float additions as the calls will make.
+    float time = sc_time;
+    for (std::size_t i = 0; i < passed.size(); ++i) {
+        if (!clear) {
+            time += passed[i];
+        }
+        if (static_cast<int>(time) != shownSeconds) {
+            return i;
+        }
+    }
+    return passed.size();
 }
 
 void GameScene::setupWakuTexture() {

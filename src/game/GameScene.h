@@ -9,8 +9,10 @@
 #include "ui/TableWindowDelegate.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,9 @@ public:
     void setUI();
     void setupWakuTexture();
     void timer(float dt);
+    // How many of the timer's coming calls, receiving `passed`, leave the head-up display as it
+    // shows: the host sleeps through those.
+    std::size_t quietTimerCalls(std::span<const float> passed) const;
     void onScreenSizeChanged();
     engine::Vec2 getCardPos(CardSprite* card);
     engine::Vec2 getLinePos(int line);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,6 +141,48 @@ TEST_F(GameSceneTest, HeadUpDisplayShowsTimeAndMoves) {
     stepFor(0.1f);
     EXPECT_EQ(moves->getString(), std::to_string(move + 1));
     EXPECT_TRUE(time->isVisible());
+}
+
+TEST_F(GameSceneTest, StillTableLetsTheHostSleepFromOneShownSecondToTheNext) {
+    // A host asleep through the quiet frames, stepping them when it wakes.
+    struct Case {
+        const char* name;
+        bool showtime;
+        int maxWakes; // in 4 s; stepping at every timer call would wake 40 times
+    };
+    // Once a second for the clock, and for the scene's own delayed work (the preload).
+    const Case cases[] = {{"time shown", true, 6}, {"time hidden", false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsKeys::write(SettingsKeys::showtime, c.showtime);
+        startScene();
+        for (int i = 0; i < 60 * 10 && !table->isAtRest(); ++i) {
+            step();
+        }
+        ASSERT_TRUE(table->isAtRest());
+        engine::Label* time = table->getTimeLabel();
+        engine::Label* moves = table->getMoveLabel();
+        int wakes = 0;
+        for (int frame = 0; frame < 240;) {
+            const unsigned quiet = director().getQuietFrames(kFrame, 600);
+            const std::string shownTime = time->getString();
+            const std::string shownMoves = moves->getString();
+            const unsigned run = std::min<unsigned>(quiet, 240 - frame);
+            step(static_cast<int>(run));
+            frame += static_cast<int>(run);
+            ASSERT_EQ(time->getString(), shownTime) << "slept through a change, frame " << frame;
+            ASSERT_EQ(moves->getString(), shownMoves);
+            if (frame < 240) {
+                step();
+                ++frame;
+                ++wakes;
+            }
+        }
+        EXPECT_LE(wakes, c.maxWakes);
+        EXPECT_EQ(time->isVisible(), c.showtime);
+        // 4 s passed all the same.
+        EXPECT_GE(table->getPlayTime(), 4.0f);
+    }
 }
 
 TEST_F(GameSceneTest, HiddenTimeKeepsRunning) {

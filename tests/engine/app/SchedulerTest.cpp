@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -313,6 +315,78 @@ TEST_F(SchedulerTest, QuietFramesEndExactlyOnTheFrameThatCallsTheNextSelector) {
     // The same counts as stepping every frame: 4 s of tenths, of 0.37 s, and the one-shot.
     EXPECT_EQ(calls, (std::vector<int>{40, 10, 1}));
     EXPECT_LT(woken, 60);
+}
+
+TEST_F(SchedulerTest, ALookaheadSleepsThroughTheCallsItSaysShowNothingAndSeesWhatTheyReceive) {
+    // A clock of tenths that shows whole seconds: only the call that crosses a second shows.
+    struct Case {
+        const char* name;
+        unsigned repeat;
+        int expectedCalls; // in 3 s
+    };
+    const Case cases[] = {{"forever", Scheduler::REPEAT_FOREVER, 30}, {"three calls", 2, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scheduler fresh;
+        Target t;
+        float clock = 0;
+        std::vector<float> received;
+        std::vector<float> shown; // what the lookahead was last given
+        fresh.schedule(
+            [&](float passed) {
+                clock += passed;
+                received.push_back(passed);
+            },
+            &t, 0.1f, c.repeat, 0, false, "clock");
+        fresh.setLookahead("clock", &t, [&](std::span<const float> passed) {
+            shown.assign(passed.begin(), passed.end());
+            float ahead = clock;
+            for (std::size_t i = 0; i < passed.size(); ++i) {
+                ahead += passed[i];
+                if (static_cast<int>(ahead) != static_cast<int>(clock)) {
+                    return i;
+                }
+            }
+            return passed.size();
+        });
+        int wakes = 0;
+        for (int frame = 0; frame < 180;) {
+            shown.clear();
+            const unsigned quiet =
+                std::min(fresh.getQuietFrames(kFrame, 1000), 180u - static_cast<unsigned>(frame));
+            const std::size_t from = received.size();
+            const int shownBefore = static_cast<int>(clock);
+            for (unsigned i = 0; i < quiet; ++i) {
+                fresh.update(kFrame);
+            }
+            ASSERT_EQ(static_cast<int>(clock), shownBefore) << "a quiet frame showed a change";
+            frame += static_cast<int>(quiet);
+            if (frame < 180) {
+                fresh.update(kFrame);
+                ++frame;
+                ++wakes;
+            }
+            // The calls made received what the lookahead was shown for them.
+            const std::vector<float> made(received.begin() + static_cast<std::ptrdiff_t>(from),
+                                          received.end());
+            ASSERT_LE(made.size(), shown.size());
+            ASSERT_TRUE(std::equal(made.begin(), made.end(), shown.begin()));
+        }
+        EXPECT_EQ(static_cast<int>(received.size()), c.expectedCalls);
+        // Stepping every frame gives the same calls, bit for bit.
+        Scheduler every;
+        std::vector<float> reference;
+        every.schedule([&](float passed) { reference.push_back(passed); }, &t, 0.1f, c.repeat, 0,
+                       false, "clock");
+        for (int frame = 0; frame < 180; ++frame) {
+            every.update(kFrame);
+        }
+        EXPECT_EQ(received, reference);
+        // Woken once a second for the clock (and for nothing once the calls ran out).
+        EXPECT_LE(wakes, c.repeat == Scheduler::REPEAT_FOREVER ? 4 : 3);
+        fresh.unscheduleAll();
+        every.unscheduleAll();
+    }
 }
 
 TEST_F(SchedulerTest, OnlyWorkThatRunsNextFrameMakesItBusy) {

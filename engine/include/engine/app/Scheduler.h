@@ -5,6 +5,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -30,7 +31,10 @@ namespace engine {
 //
 // A host that sleeps while nothing is due asks `getQuietFrames` how many frames it may sleep
 // through, steps them all when it wakes (so every callback fires at the same game time as if
-// the frames had run on time), and has a post listener wake it when another thread posts.
+// the frames had run on time), and has a post listener wake it when another thread posts. A
+// keyed selector whose calls mostly change nothing that shows (a clock counting tenths but
+// showing seconds) may say so through a lookahead, so that the host sleeps through those calls
+// too and makes them, in their frames, when it wakes.
 class Scheduler : public Ref {
 public:
     using Callback = std::function<void(float dt)>;
@@ -68,6 +72,13 @@ public:
     void unschedule(const std::string& key, Ref* target);
     bool isScheduled(const std::string& key, const Ref* target) const;
 
+    // Given the times the selector's next calls would receive, in order (nothing else having
+    // changed meanwhile), how many of them from the first would change nothing on screen.
+    using Lookahead = std::function<std::size_t(std::span<const float> passed)>;
+    // Gives the target's selector `key` a lookahead (null removes it). Without one, every call
+    // counts as a change. Rescheduling the key drops it.
+    void setLookahead(const std::string& key, const Ref* target, Lookahead lookahead);
+
     // Every update and keyed selector of the target.
     void unscheduleAllForTarget(Ref* target);
     void unscheduleAll();
@@ -92,11 +103,12 @@ public:
     // the old listener is never called again.
     void setPostListener(std::function<void()> listener);
 
-    // How many frames of `dt`, from the next one on, would call nothing but bookkeeping updates,
-    // counted up to `limit`: 0 when the next frame runs a posted function or a live animating
-    // update, else the frames before the first keyed selector of a running target falls due
-    // (exactly as `update` would step it), or `limit` when none does sooner. Callbacks of paused
-    // targets wait for a resume, which only a callback or the host can make.
+    // How many frames of `dt`, from the next one on, would call nothing but bookkeeping updates
+    // and calls a lookahead calls quiet, counted up to `limit`: 0 when the next frame runs a
+    // posted function or a live animating update, else the frames before the first other call
+    // of a keyed selector of a running target falls due (exactly as `update` would step it), or
+    // `limit` when none does sooner. Callbacks of paused targets wait for a resume, which only a
+    // callback or the host can make.
     unsigned getQuietFrames(float dt, unsigned limit) const;
 
 private:

@@ -191,6 +191,9 @@ public:
     void scheduleOnce(Scheduler::Callback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
+    // Says which coming calls of the callback `key` change nothing that shows, so that a host
+    // may sleep through them (Scheduler::setLookahead).
+    void setScheduleLookahead(const std::string& key, Scheduler::Lookahead lookahead);
     void unscheduleAllCallbacks();
 
     // Pauses or resumes this node's actions, callbacks and event listeners.
