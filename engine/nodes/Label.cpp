@@ -6,6 +6,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <new>
@@ -258,8 +259,9 @@ void Label::rebuildTexture() {
     const int width = boxWidth + padLeft + padRight;
     const int height = boxHeight + padTop + padBottom;
 
-    // The glyphs' coverage, each line placed by the alignment and clipped to the box.
-    Mask glyphs(width, height);
+    // The glyphs' coverage, each line placed by the alignment and clipped to the box; where
+    // lines overlap, the larger coverage.
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * height, 0);
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;
     int top = 0;
     if (vAlignment == TextVAlignment::CENTER) {
@@ -269,7 +271,7 @@ void Label::rebuildTexture() {
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TextLayout::Line& line = lines[i];
-        const Image drawn = face->rasterize(line.text);
+        const FontFace::Coverage drawn = face->rasterizeCoverage(line.text);
         if (drawn.empty()) {
             continue;
         }
@@ -280,20 +282,15 @@ void Label::rebuildTexture() {
             left = boxWidth - line.width;
         }
         const int lineTop = top + static_cast<int>(i) * lineHeight + (lineHeight - glyphHeight) / 2;
-        for (int y = 0; y < drawn.height; ++y) {
-            const int by = lineTop + y;
-            if (by < 0 || by >= boxHeight) {
-                continue;
-            }
-            for (int x = 0; x < drawn.width; ++x) {
-                const int bx = left + x;
-                if (bx < 0 || bx >= boxWidth) {
-                    continue;
-                }
-                const float a =
-                    drawn.pixels[(static_cast<std::size_t>(y) * drawn.width + x) * 4 + 3] / 255.0f;
-                float& cell = glyphs.ref(bx + padLeft, by + padTop);
-                cell = std::max(cell, a);
+        // The part of the line inside the box.
+        const int x0 = std::max(0, -left);
+        const int x1 = std::min(drawn.width, boxWidth - left);
+        for (int y = std::max(0, -lineTop); y < drawn.height && lineTop + y < boxHeight; ++y) {
+            const std::uint8_t* from = &drawn.values[static_cast<std::size_t>(y) * drawn.width];
+            std::uint8_t* to = &coverage[static_cast<std::size_t>(lineTop + y + padTop) * width];
+            for (int x = x0; x < x1; ++x) {
+                std::uint8_t& cell = to[left + padLeft + x];
+                cell = std::max(cell, from[x]);
             }
         }
     }
@@ -302,24 +299,34 @@ void Label::rebuildTexture() {
         // One coverage over a clear canvas: "over" leaves the colour itself wherever the coverage
         // is not zero, and the coverage times the opacity as alpha. The same texels as the canvas
         // below, without its four floats a texel (the clock's label is redrawn every second).
-        Image image(width, height);
+        // Each coverage byte's alpha, worked out once; -1 where the texel stays clear.
         const float opacity = Color4F(textColor).a;
-        for (std::size_t i = 0; i < glyphs.values.size(); ++i) {
-            const float a = glyphs.values[i] * opacity;
-            if (a <= 0) {
+        std::array<std::int16_t, 256> alphaOf{};
+        for (std::size_t c = 0; c < alphaOf.size(); ++c) {
+            const float a = static_cast<float>(c) / 255.0f * opacity;
+            alphaOf[c] = a > 0 ? toChannel(a) : -1;
+        }
+        Image image(width, height);
+        for (std::size_t i = 0; i < coverage.size(); ++i) {
+            const std::int16_t alpha = alphaOf[coverage[i]];
+            if (alpha < 0) {
                 continue;
             }
             std::uint8_t* px = &image.pixels[i * 4];
             px[0] = textColor.r;
             px[1] = textColor.g;
             px[2] = textColor.b;
-            px[3] = toChannel(a);
+            px[3] = static_cast<std::uint8_t>(alpha);
         }
         replaceTexture(Texture2D::createWithImage(std::move(image)));
         textureDestination = Rect(static_cast<float>(-padLeft),
                                   size.height - static_cast<float>(boxHeight + padBottom),
                                   static_cast<float>(width), static_cast<float>(height));
         return;
+    }
+    Mask glyphs(width, height);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        glyphs.values[i] = static_cast<float>(coverage[i]) / 255.0f;
     }
     std::vector<float> canvas(static_cast<std::size_t>(width) * height * 4, 0.0f);
     if (shadowEnabled) {

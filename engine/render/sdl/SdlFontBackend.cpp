@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -56,6 +57,38 @@ public:
         const std::string text(utf8);
         return takeSurfaceImage(
             TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    }
+
+    Coverage rasterizeCoverage(std::string_view utf8) const override {
+        Coverage coverage;
+        if (utf8.empty()) {
+            return coverage;
+        }
+        const std::string text(utf8);
+        SDL_Surface* surface =
+            TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surface) {
+            return coverage;
+        }
+        if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface)) {
+            // Not the format SDL_ttf makes: the general conversion.
+            return coverageOf(takeSurfaceImage(surface));
+        }
+        coverage.width = surface->w;
+        coverage.height = surface->h;
+        coverage.values.resize(static_cast<std::size_t>(surface->w) * surface->h);
+        std::uint8_t* out = coverage.values.data();
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint8_t*>(surface->pixels) +
+                              static_cast<std::size_t>(y) * surface->pitch;
+            for (int x = 0; x < surface->w; ++x) {
+                std::uint32_t argb;
+                std::memcpy(&argb, row + static_cast<std::size_t>(x) * 4, 4);
+                *out++ = static_cast<std::uint8_t>(argb >> 24);
+            }
+        }
+        SDL_FreeSurface(surface);
+        return coverage;
     }
 
 private:

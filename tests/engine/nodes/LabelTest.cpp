@@ -4,6 +4,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/render/FontBackend.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/FontFace.h"
 #include "engine/render/sdl/SdlFontBackend.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -118,6 +119,26 @@ TEST_F(LabelTest, ChineseAndJapaneseWrapBetweenCharacters) {
             joined += line.text;
         }
         EXPECT_EQ(joined, text); // nothing lost or added at the breaks
+    }
+}
+
+TEST_F(LabelTest, CoverageIsTheAlphaOfTheDrawnLineInEveryLanguage) {
+    // Labels compose the coverage alone; it must be the drawn line's alpha, byte for byte.
+    const char* texts[] = {
+        "0:00", "12:59", "10:00:07", "Ça où ü é ñ", "設定 ゲームの統計", "统计 设置 游戏", "1"};
+    for (const char* font : {kRounded, kChinese, kDisplay}) {
+        FontFace* face = FontCache::getInstance()->getFont(font, 31);
+        ASSERT_NE(face, nullptr) << font;
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(font) + " " + text);
+            const FontFace::Coverage fast = face->rasterizeCoverage(text);
+            const FontFace::Coverage reference = FontFace::coverageOf(face->rasterize(text));
+            ASSERT_FALSE(reference.empty());
+            EXPECT_EQ(fast.width, reference.width);
+            EXPECT_EQ(fast.height, reference.height);
+            EXPECT_TRUE(fast.values == reference.values);
+        }
+        EXPECT_TRUE(face->rasterizeCoverage("").empty());
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include "engine/render/Image.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +28,32 @@ public:
     // least `measure(utf8)` wide. An empty image for an empty text or when the glyphs cannot be
     // drawn.
     virtual Image rasterize(std::string_view utf8) const = 0;
+
+    // The alpha channel alone of `rasterize`, one byte a pixel, rows from the top: what labels
+    // compose, without the colour channels' cost.
+    struct Coverage {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> values;
+        bool empty() const { return values.empty(); }
+    };
+    virtual Coverage rasterizeCoverage(std::string_view utf8) const {
+        return coverageOf(rasterize(utf8));
+    }
+    // The alpha channel of a drawn line.
+    static Coverage coverageOf(const Image& drawn) {
+        Coverage coverage;
+        if (drawn.empty()) {
+            return coverage;
+        }
+        coverage.width = drawn.width;
+        coverage.height = drawn.height;
+        coverage.values.resize(static_cast<std::size_t>(drawn.width) * drawn.height);
+        for (std::size_t i = 0; i < coverage.values.size(); ++i) {
+            coverage.values[i] = drawn.pixels[i * 4 + 3];
+        }
+        return coverage;
+    }
 };
 
 } // namespace engine
