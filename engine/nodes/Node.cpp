@@ -572,7 +572,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
         measureVisit(*renderer, parentTransform);
         return;
     }
-    if (!visible) {
+    if (!visible || (renderer && !meetsFrameDamage(*renderer))) {
         return;
     }
     const AffineTransform modelView = parentTransform * getNodeToParentTransform();
@@ -585,6 +585,19 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     for (; i < children.size(); ++i) {
         children[i]->visit(renderer, modelView);
     }
+}
+
+bool Node::meetsFrameDamage(const Renderer& renderer) const {
+    // The measure just before the frame left every visible node's box on the screen, so a
+    // subtree that meets no part the frame redraws would have all its draws clipped away.
+    // Render targets and whole frames draw everything.
+    if (!renderer.isInFrame() || renderer.getRenderTarget()) {
+        return true;
+    }
+    const std::vector<PixelRect>& parts = renderer.getFrameDamage();
+    return parts.empty() || std::any_of(parts.begin(), parts.end(), [this](const PixelRect& part) {
+               return part.intersects(drawnBounds);
+           });
 }
 
 void Node::measureVisit(Renderer& renderer, const AffineTransform& parentTransform) {

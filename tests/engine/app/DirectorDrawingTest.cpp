@@ -8,6 +8,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,26 @@ using engine::Vec2;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kWidth = 200;
 constexpr int kHeight = 300;
+
+// A 10 x 10 square that counts the times it is drawn inside a frame (not in the measure).
+class CountingSquare : public engine::Node {
+public:
+    static CountingSquare* create() {
+        auto* square = new CountingSquare();
+        square->setContentSize(engine::Size(10, 10));
+        square->autorelease();
+        return square;
+    }
+    void draw(engine::Renderer* renderer, const engine::AffineTransform& transform) override {
+        if (renderer && renderer->isInFrame()) {
+            ++framesDrawn;
+        }
+        if (renderer) {
+            renderer->drawColorQuad(Rect(0, 0, 10, 10), transform, Color4B(0, 200, 0, 255));
+        }
+    }
+    int framesDrawn = 0;
+};
 
 // A grey table with one 20 x 30 red card on a 200 x 300 surface, one pixel per scene unit.
 class DirectorDrawingTest : public ::testing::Test {
@@ -167,6 +188,33 @@ TEST_F(DirectorDrawingTest, RemovedHiddenAndClippedNodesDamageWhereTheyShowed) {
         Director::getInstance()->drawScene();
         EXPECT_EQ(partial.pixels, renderer->readPixels().pixels);
     }
+}
+
+TEST_F(DirectorDrawingTest, APartialFrameWalksOnlyTheSubtreesThatMeetItsDamage) {
+    // A group far from the card, one near it (its square under the card's new place).
+    engine::Node* far = engine::Node::create();
+    CountingSquare* farSquare = CountingSquare::create();
+    far->addChild(farSquare);
+    far->setPosition(150, 250);
+    scene->addChild(far, 2);
+    engine::Node* near = engine::Node::create();
+    CountingSquare* nearSquare = CountingSquare::create();
+    near->addChild(nearSquare);
+    near->setPosition(75, 140);
+    scene->addChild(near, 2);
+    frame();
+    const int farBefore = farSquare->framesDrawn;
+    const int nearBefore = nearSquare->framesDrawn;
+
+    card->setPosition(80, 150);
+    frame();
+    ASSERT_FALSE(renderer->getFrameDamage().empty());
+    EXPECT_EQ(farSquare->framesDrawn, farBefore) << "walked a subtree the damage missed";
+    EXPECT_EQ(nearSquare->framesDrawn, nearBefore + 1);
+    const engine::Image partial = renderer->readPixels();
+    Director::getInstance()->drawScene();
+    EXPECT_EQ(partial.pixels, renderer->readPixels().pixels);
+    EXPECT_EQ(farSquare->framesDrawn, farBefore + 1) << "a whole frame draws everything";
 }
 
 } // namespace

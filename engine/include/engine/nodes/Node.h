@@ -232,6 +232,9 @@ private:
     // A visit of the measuring pass (Renderer::beginMeasure): the same walk as drawing, keeping
     // the bounds and reporting the damage.
     void measureVisit(Renderer& renderer, const AffineTransform& parentTransform);
+    // Whether drawing this subtree now can change a pixel: false in a frame that redraws only
+    // its damage, on the screen, when the subtree's last measured box meets none of it.
+    bool meetsFrameDamage(const Renderer& renderer) const;
     std::uint8_t parentDisplayedOpacity() const;
     Color3B parentDisplayedColor() const;
 
