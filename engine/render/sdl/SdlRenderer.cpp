@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/sdl/PixelBlend.h"
 #include "engine/render/sdl/PixelTint.h"
 
 #include <SDL.h>
@@ -68,6 +69,27 @@ SDL_Rect toTexelRect(const Rect& r) {
             static_cast<int>(std::lround(r.size.height))};
 }
 
+// Whether locking a streaming texture shows the texels it holds: true of SDL's software renderer,
+// whose streaming textures are plain surfaces.
+bool lockShowsTexels(SDL_Renderer* renderer) {
+    constexpr std::uint32_t kProbe[2] = {0x80c0ffeeu, 0x01234567u};
+    SDL_Texture* probe =
+        SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, 2, 1);
+    if (!probe) {
+        return false;
+    }
+    bool shows = false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_UpdateTexture(probe, nullptr, kProbe, sizeof kProbe) == 0 &&
+        SDL_LockTexture(probe, nullptr, &pixels, &pitch) == 0) {
+        shows = std::memcmp(pixels, kProbe, sizeof kProbe) == 0;
+        SDL_UnlockTexture(probe);
+    }
+    SDL_DestroyTexture(probe);
+    return shows;
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, WindowBackend backend,
@@ -122,6 +144,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Windo
     , window(window) {
     SDL_RendererInfo info;
     software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    readsStreamingTexels = software && lockShowsTexels(renderer);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -237,12 +260,12 @@ std::size_t SdlRenderer::PreparedKeyHash::operator()(const PreparedKey& k) const
     return h;
 }
 
-SDL_Texture* SdlRenderer::preparedCopy(const PreparedKey& key) {
+const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& key) {
     if (auto it = preparedCopies.find(key); it != preparedCopies.end()) {
         it->second.lastUsed = frameNumber;
-        return it->second.texture;
+        return &it->second;
     }
-    if (SDL_Texture* refreshed = refreshedCopy(key)) {
+    if (const PreparedCopy* refreshed = refreshedCopy(key)) {
         return refreshed;
     }
     // Bounded: a frame of the table needs a few dozen copies and two screenfuls; past this,
@@ -262,9 +285,11 @@ SDL_Texture* SdlRenderer::preparedCopy(const PreparedKey& key) {
                                               key.width, key.height);
         if (copy && tintIntoCopy(copy, key, PixelRect{key.x, key.y, key.w, key.h})) {
             SDL_SetTextureScaleMode(copy, scaleMode);
-            preparedCopies.emplace(key, PreparedCopy{copy, bytes, frameNumber, true});
             preparedBytes += bytes;
-            return copy;
+            return &preparedCopies
+                        .emplace(key,
+                                 PreparedCopy{copy, bytes, frameNumber, true, readsStreamingTexels})
+                        .first->second;
         }
         if (copy) {
             SDL_DestroyTexture(copy);
@@ -284,10 +309,96 @@ SDL_Texture* SdlRenderer::preparedCopy(const PreparedKey& key) {
         const SDL_Rect src{key.x, key.y, key.w, key.h};
         SDL_RenderCopy(renderer, key.texture, &src, nullptr);
     }
+    // A picture's copy is only ever drawn from, so it moves to a texture our loops can read.
+    // A render target's stays a target: a refresh draws into it.
+    bool readable = false;
+    if (readsStreamingTexels && access != SDL_TEXTUREACCESS_TARGET) {
+        if (SDL_Texture* streaming = readableCopyOf(copy, key.width, key.height)) {
+            SDL_DestroyTexture(copy);
+            copy = streaming;
+            readable = true;
+        }
+    }
     SDL_SetTextureScaleMode(copy, scaleMode);
-    preparedCopies.emplace(key, PreparedCopy{copy, bytes, frameNumber});
     preparedBytes += bytes;
+    return &preparedCopies.emplace(key, PreparedCopy{copy, bytes, frameNumber, false, readable})
+                .first->second;
+}
+
+SDL_Texture* SdlRenderer::readableCopyOf(SDL_Texture* target, int w, int h) {
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!copy || SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot make a readable copy: %s",
+                 SDL_GetError());
+        if (copy) {
+            SDL_DestroyTexture(copy);
+        }
+        return nullptr;
+    }
+    bool read = false;
+    {
+        const TargetDetour detour(renderer, target);
+        read = SDL_RenderReadPixels(renderer, nullptr, kTextureFormat, pixels, pitch) == 0;
+    }
+    SDL_UnlockTexture(copy);
+    if (!read) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot read a prepared copy: %s",
+                 SDL_GetError());
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
     return copy;
+}
+
+bool SdlRenderer::blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination, bool opaque) {
+    SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : surface;
+    if (!screen || (screen->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+                    screen->format->format != SDL_PIXELFORMAT_RGB888)) {
+        return false;
+    }
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) != 0) {
+        return false;
+    }
+    const PixelRect placed{static_cast<int>(std::lround(destination.x)),
+                           static_cast<int>(std::lround(destination.y)), w, h};
+    PixelRect area = placed.intersection(PixelRect{0, 0, screen->w, screen->h});
+    if (clipActive) {
+        area = area.intersection(activeClip);
+    }
+    if (area.empty()) {
+        return true;
+    }
+    SDL_RenderFlush(renderer); // what SDL queued lands first
+    void* texels = nullptr;
+    int texelPitch = 0;
+    if (SDL_LockTexture(copy, nullptr, &texels, &texelPitch) != 0) {
+        return false;
+    }
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) {
+        SDL_UnlockTexture(copy);
+        return false;
+    }
+    const auto* from = static_cast<const std::uint8_t*>(texels) +
+                       static_cast<std::ptrdiff_t>(area.y - placed.y) * texelPitch +
+                       static_cast<std::ptrdiff_t>(area.x - placed.x) * 4;
+    auto* into = static_cast<std::uint8_t*>(screen->pixels) +
+                 static_cast<std::ptrdiff_t>(area.y) * screen->pitch +
+                 static_cast<std::ptrdiff_t>(area.x) * 4;
+    if (opaque) {
+        copyOpaquePixels(from, texelPitch, into, screen->pitch, area.w, area.h,
+                         screen->format->format == SDL_PIXELFORMAT_ARGB8888);
+    } else {
+        blendPixels(from, texelPitch, into, screen->pitch, area.w, area.h);
+    }
+    if (SDL_MUSTLOCK(screen)) {
+        SDL_UnlockSurface(screen);
+    }
+    SDL_UnlockTexture(copy);
+    return true;
 }
 
 bool SdlRenderer::tintIntoCopy(SDL_Texture* copy, const PreparedKey& key, const PixelRect& part) {
@@ -384,7 +495,7 @@ void SdlRenderer::noteTargetDrawn() {
     }
 }
 
-SDL_Texture* SdlRenderer::refreshedCopy(const PreparedKey& key) {
+const SdlRenderer::PreparedCopy* SdlRenderer::refreshedCopy(const PreparedKey& key) {
     if (key.width != key.w || key.height != key.h) {
         return nullptr; // a scaled copy filters across the edges of what changed
     }
@@ -434,8 +545,7 @@ SDL_Texture* SdlRenderer::refreshedCopy(const PreparedKey& key) {
         SDL_RenderCopy(renderer, key.texture, &src, &dst);
     }
     copy.lastUsed = frameNumber;
-    preparedCopies.emplace(key, copy);
-    return copy.texture;
+    return &preparedCopies.emplace(key, copy).first->second;
 }
 
 void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& destination,
@@ -453,6 +563,7 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
     const int width = static_cast<int>(std::lround(dst.w));
     const int height = static_cast<int>(std::lround(dst.h));
     const bool tinted = color != Color4B::WHITE;
+    bool readable = false;
     if (software && flip == 0 && !quarterTurn && (tinted || width != src.w || height != src.h) &&
         width > 0 && height > 0 && width <= 4096 && height <= 4096) {
         auto version = targetVersions.find(t);
@@ -461,11 +572,16 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
                               src.w, src.h,
                               width, height,
                               color};
-        if (SDL_Texture* copy = preparedCopy(key)) {
-            t = copy;
+        if (const PreparedCopy* copy = preparedCopy(key)) {
+            t = copy->texture;
             from = nullptr;
             color = Color4B::WHITE;
+            readable = copy->readable;
         }
+    }
+    if (readable && !boundTarget && (opaque || blend == BlendMode::Normal) &&
+        blitOntoScreen(t, dst, opaque)) {
+        return;
     }
     SDL_SetTextureColorMod(t, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t, color.a);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+struct SDL_FRect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -87,11 +88,21 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0; // frame number
         bool tintedHere = false;    // a streaming copy of a render target, tinted by `tintPixels`
+        bool readable = false;      // a streaming copy whose texels `blitOntoScreen` reads
     };
-    SDL_Texture* preparedCopy(const PreparedKey& key);
+    // Null when the copy cannot be made (the caller then draws as SDL does).
+    const PreparedCopy* preparedCopy(const PreparedKey& key);
     // Brings an unscaled copy of an earlier picture of a render target up to `key`'s picture by
     // copying only the texels drawn since (a shadow pass redraws a few cards, not the screen).
-    SDL_Texture* refreshedCopy(const PreparedKey& key);
+    const PreparedCopy* refreshedCopy(const PreparedKey& key);
+    // A streaming texture with the texels of the render target `target` (w x h), readable by
+    // `blitOntoScreen`; null (logged) when SDL cannot make or read it.
+    SDL_Texture* readableCopyOf(SDL_Texture* target, int w, int h);
+    // Blends (or, `opaque`, copies) the readable copy unscaled at `destination` onto the screen
+    // inside the active clip by our own loops (`blendPixels`), which give SDL's bytes at a
+    // fraction of its blit's cost. False, with nothing drawn, where the screen's pixel format is
+    // not one those loops know.
+    bool blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination, bool opaque);
     // Reads `part` (source texels) of the render target `key.texture` straight into the streaming
     // `copy` and tints it there: a plain read and one tight loop instead of SDL's generic
     // modulating blit. False (logged) when SDL cannot read or lock.
@@ -104,6 +115,9 @@ private:
     SDL_Surface* surface = nullptr;   // owned; headless only
     SDL_Window* window = nullptr;     // not owned; window kinds only
     bool software = false;
+    // SDL's software renderer hands out a streaming texture's own texels when it is locked; checked
+    // once with a probe texture, as SDL promises only that writes through a lock land.
+    bool readsStreamingTexels = false;
     std::unordered_map<PreparedKey, PreparedCopy, PreparedKeyHash> preparedCopies;
     std::size_t preparedBytes = 0;
     std::unordered_map<SDL_Texture*, std::uint64_t> targetVersions; // bumped at every bind

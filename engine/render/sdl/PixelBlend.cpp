@@ -1,0 +1,144 @@
+#include "engine/render/sdl/PixelBlend.h"
+
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::sdl {
+namespace {
+
+std::uint32_t blendTexel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) {
+        return d;
+    }
+    if (a == 255) {
+        return s;
+    }
+    const std::uint32_t keep = 255 - a;
+    std::uint32_t out = (((255 * a) >> 8) + (((d >> 24) * keep) >> 8)) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t sc = (s >> shift) & 0xff, dc = (d >> shift) & 0xff;
+        out |= (((sc * a) >> 8) + ((dc * keep) >> 8)) << shift;
+    }
+    return out;
+}
+
+void blendRowPlain(const std::uint8_t* in, std::uint8_t* out, int width) {
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t s, d;
+        std::memcpy(&s, in + x * 4, 4);
+        std::memcpy(&d, out + x * 4, 4);
+        d = blendTexel(s, d);
+        std::memcpy(out + x * 4, &d, 4);
+    }
+}
+
+#if defined(__SSE2__)
+// Two texels widened to 16-bit lanes: s * a >> 8 plus d * (255 - a) >> 8, lane by lane.
+inline __m128i blendPair(__m128i s16, __m128i d16, __m128i a16) {
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a16);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, a16), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d16, keep), 8));
+}
+
+// Each texel's alpha in all four of its 16-bit lanes.
+inline __m128i alphaLanes(__m128i texels16) {
+    const __m128i lo = _mm_shufflelo_epi16(texels16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+void blendRowSse2(const std::uint8_t* in, std::uint8_t* out, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        // Wholly opaque or wholly clear runs are most of a card: no arithmetic for those.
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
+        if (opaque == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), s);
+            continue;
+        }
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
+        if (clear == 0xffff) {
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x * 4));
+        // The alpha byte blends with 255 in the source's place.
+        const __m128i sFull = _mm_or_si128(s, alphaMask);
+        const __m128i sLo = _mm_unpacklo_epi8(sFull, zero), sHi = _mm_unpackhi_epi8(sFull, zero);
+        const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+        const __m128i aLo = alphaLanes(_mm_unpacklo_epi8(s, zero));
+        const __m128i aHi = alphaLanes(_mm_unpackhi_epi8(s, zero));
+        __m128i mixed =
+            _mm_packus_epi16(blendPair(sLo, dLo, aLo), blendPair(sHi, dHi, aHi));
+        // Alpha 255 takes the source, alpha 0 keeps the destination.
+        const __m128i isOpaque = _mm_cmpeq_epi32(alpha, alphaMask);
+        const __m128i isClear = _mm_cmpeq_epi32(alpha, zero);
+        mixed = _mm_or_si128(_mm_andnot_si128(isOpaque, mixed), _mm_and_si128(isOpaque, s));
+        mixed = _mm_or_si128(_mm_andnot_si128(isClear, mixed), _mm_and_si128(isClear, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), mixed);
+    }
+    blendRowPlain(in + x * 4, out + x * 4, width - x);
+}
+#endif
+
+} // namespace
+
+void blendPixels(const std::uint8_t* source, int sourcePitch, std::uint8_t* destination,
+                 int destinationPitch, int width, int height) {
+#if defined(__SSE2__)
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        blendRowSse2(source + static_cast<std::ptrdiff_t>(y) * sourcePitch,
+                     destination + static_cast<std::ptrdiff_t>(y) * destinationPitch, width);
+    }
+#else
+    detail::blendPixelsPlain(source, sourcePitch, destination, destinationPitch, width, height);
+#endif
+}
+
+void copyOpaquePixels(const std::uint8_t* source, int sourcePitch, std::uint8_t* destination,
+                      int destinationPitch, int width, int height, bool keepAlpha) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = source + static_cast<std::ptrdiff_t>(y) * sourcePitch;
+        std::uint8_t* out = destination + static_cast<std::ptrdiff_t>(y) * destinationPitch;
+        if (keepAlpha) {
+            std::memcpy(out, in, rowBytes);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t texel;
+            std::memcpy(&texel, in + x * 4, 4);
+            texel &= 0x00ffffffu;
+            std::memcpy(out + x * 4, &texel, 4);
+        }
+    }
+}
+
+namespace detail {
+
+void blendPixelsPlain(const std::uint8_t* source, int sourcePitch, std::uint8_t* destination,
+                      int destinationPitch, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        blendRowPlain(source + static_cast<std::ptrdiff_t>(y) * sourcePitch,
+                      destination + static_cast<std::ptrdiff_t>(y) * destinationPitch, width);
+    }
+}
+
+} // namespace detail
+} // namespace engine::sdl
