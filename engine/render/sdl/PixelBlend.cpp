@@ -75,8 +75,7 @@ void blendRowSse2(const std::uint8_t* in, std::uint8_t* out, int width) {
         const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
         const __m128i aLo = alphaLanes(_mm_unpacklo_epi8(s, zero));
         const __m128i aHi = alphaLanes(_mm_unpackhi_epi8(s, zero));
-        __m128i mixed =
-            _mm_packus_epi16(blendPair(sLo, dLo, aLo), blendPair(sHi, dHi, aHi));
+        __m128i mixed = _mm_packus_epi16(blendPair(sLo, dLo, aLo), blendPair(sHi, dHi, aHi));
         // Alpha 255 takes the source, alpha 0 keeps the destination.
         const __m128i isOpaque = _mm_cmpeq_epi32(alpha, alphaMask);
         const __m128i isClear = _mm_cmpeq_epi32(alpha, zero);

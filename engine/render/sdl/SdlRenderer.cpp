@@ -20,6 +20,8 @@ namespace {
 // renderer takes it natively as well.
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr int kUploadBandBytes = 256 * 1024;
+// How long a prepared copy of a picture outlives its last use: a second of frames.
+constexpr std::uint64_t kPictureCopyFrames = 60;
 
 SDL_Texture* asTexture(void* handle) {
     return static_cast<SDL_Texture*>(handle);
@@ -287,8 +289,8 @@ const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& ke
             SDL_SetTextureScaleMode(copy, scaleMode);
             preparedBytes += bytes;
             return &preparedCopies
-                        .emplace(key,
-                                 PreparedCopy{copy, bytes, frameNumber, true, readsStreamingTexels})
+                        .emplace(key, PreparedCopy{copy, bytes, frameNumber, true,
+                                                   readsStreamingTexels, true})
                         .first->second;
         }
         if (copy) {
@@ -321,7 +323,9 @@ const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& ke
     }
     SDL_SetTextureScaleMode(copy, scaleMode);
     preparedBytes += bytes;
-    return &preparedCopies.emplace(key, PreparedCopy{copy, bytes, frameNumber, false, readable})
+    return &preparedCopies
+                .emplace(key, PreparedCopy{copy, bytes, frameNumber, false, readable,
+                                           access == SDL_TEXTUREACCESS_TARGET})
                 .first->second;
 }
 
@@ -665,7 +669,11 @@ void SdlRenderer::flush() {
     SDL_RenderFlush(renderer);
     ++frameNumber;
     for (auto it = preparedCopies.begin(); it != preparedCopies.end();) {
-        if (it->second.lastUsed + 2 < frameNumber) {
+        // A render target's copy is superseded at its next pass; a picture's comes back, and a
+        // moving card's size changes by a pixel from frame to frame with the rounding of its
+        // edges, so its few sizes are kept for a while rather than scaled anew.
+        const std::uint64_t kept = it->second.ofTarget ? 2 : kPictureCopyFrames;
+        if (it->second.lastUsed + kept < frameNumber) {
             SDL_DestroyTexture(it->second.texture);
             preparedBytes -= it->second.bytes;
             it = preparedCopies.erase(it);

@@ -48,8 +48,8 @@ std::uint8_t* bytes(SDL_Surface* surface) {
 void fillSource(SDL_Surface* source) {
     for (std::uint32_t y = 0; y < kSide; ++y) {
         for (std::uint32_t x = 0; x < kSide; ++x) {
-            texels(source)[y * kSide + x] = (((x * 7) & 0xff) << 24) | (y << 16) |
-                                            ((255 - y) << 8) | ((y * 37 + x) & 0xff);
+            texels(source)[y * kSide + x] =
+                (((x * 7) & 0xff) << 24) | (y << 16) | ((255 - y) << 8) | ((y * 37 + x) & 0xff);
         }
     }
 }
@@ -81,8 +81,8 @@ TEST(PixelBlendTest, EqualsSdlBlendForEveryAlphaAgainstEveryValue) {
                 loop.blend(bytes(source), source->pitch,
                            reinterpret_cast<std::uint8_t*>(ours.data()), kSide * 4, kSide, kSide);
                 ASSERT_EQ(std::memcmp(ours.data(), screen->pixels, ours.size() * 4), 0)
-                    << loop.name << " loop, " << SDL_GetPixelFormatName(format)
-                    << ", destination " << k;
+                    << loop.name << " loop, " << SDL_GetPixelFormatName(format) << ", destination "
+                    << k;
             }
         }
         SDL_FreeSurface(screen);
@@ -121,9 +121,9 @@ TEST(PixelBlendTest, EdgeSizedRectanglesWriteSdlsBytesAndNothingAround) {
                            reinterpret_cast<std::uint8_t*>(ours.data() + c.to.y * kSide + c.to.x),
                            kSide * 4, c.from.w, c.from.h);
                 ASSERT_EQ(std::memcmp(ours.data(), screen->pixels, ours.size() * 4), 0)
-                    << loop.name << " loop, " << SDL_GetPixelFormatName(format) << ", "
-                    << c.from.w << "x" << c.from.h << " from " << c.from.x << "," << c.from.y
-                    << " to " << c.to.x << "," << c.to.y;
+                    << loop.name << " loop, " << SDL_GetPixelFormatName(format) << ", " << c.from.w
+                    << "x" << c.from.h << " from " << c.from.x << "," << c.from.y << " to "
+                    << c.to.x << "," << c.to.y;
             }
         }
         SDL_FreeSurface(screen);

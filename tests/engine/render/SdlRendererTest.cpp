@@ -18,7 +18,8 @@ Image picture(int w, int h) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             image.setPixel(x, y,
-                           Color4B(static_cast<std::uint8_t>(x * 9 + y), static_cast<std::uint8_t>(y * 5),
+                           Color4B(static_cast<std::uint8_t>(x * 9 + y),
+                                   static_cast<std::uint8_t>(y * 5),
                                    static_cast<std::uint8_t>(255 - x * 3),
                                    static_cast<std::uint8_t>((x * 7 + y * 31) & 0xff)));
         }
@@ -34,7 +35,8 @@ constexpr Color4B kTint{250, 128, 200, 180};
 Image drawnBySdl(const Image& image, int x, int y, const std::optional<SDL_Rect>& clip) {
     const int size = RenderFixture::kWidth;
     Image out(size, size);
-    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* screen =
+        SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = screen ? SDL_CreateSoftwareRenderer(screen) : nullptr;
     EXPECT_NE(renderer, nullptr) << SDL_GetError();
     if (!renderer) {
@@ -72,20 +74,20 @@ using SdlRendererPixelTest = PixelTest;
 
 TEST_P(SdlRendererPixelTest, TintedPictureOnScreenEqualsSdlsOwnBlend) {
     struct Case {
-        int w, h; // the picture
-        int x, y; // its top-left corner on the screen, device pixels
+        int w, h;                     // the picture
+        int x, y;                     // its top-left corner on the screen, device pixels
         std::optional<SDL_Rect> clip; // device pixels
     };
     constexpr int kSize = kWidth;
     const Case cases[] = {
-        {37, 23, 20, 30, std::nullopt},                // inside, odd sizes
-        {1, 1, 199, 0, std::nullopt},                  // a lone pixel in a corner
-        {3, 50, -2, 100, std::nullopt},                // overhanging the left edge
-        {45, 31, 180, 185, std::nullopt},              // overhanging the right and bottom
-        {60, 40, 70, -25, std::nullopt},               // overhanging the top
-        {64, 64, 40, 40, SDL_Rect{50, 61, 33, 7}},     // cut by a clip on every side
-        {50, 50, 100, 100, SDL_Rect{0, 0, 120, 200}},  // a clip cutting the right part only
-        {20, 20, 10, 10, SDL_Rect{150, 150, 20, 20}},  // a clip elsewhere: nothing drawn
+        {37, 23, 20, 30, std::nullopt},               // inside, odd sizes
+        {1, 1, 199, 0, std::nullopt},                 // a lone pixel in a corner
+        {3, 50, -2, 100, std::nullopt},               // overhanging the left edge
+        {45, 31, 180, 185, std::nullopt},             // overhanging the right and bottom
+        {60, 40, 70, -25, std::nullopt},              // overhanging the top
+        {64, 64, 40, 40, SDL_Rect{50, 61, 33, 7}},    // cut by a clip on every side
+        {50, 50, 100, 100, SDL_Rect{0, 0, 120, 200}}, // a clip cutting the right part only
+        {20, 20, 10, 10, SDL_Rect{150, 150, 20, 20}}, // a clip elsewhere: nothing drawn
     };
     for (const Case& c : cases) {
         const Image image = picture(c.w, c.h);
@@ -93,9 +95,9 @@ TEST_P(SdlRendererPixelTest, TintedPictureOnScreenEqualsSdlsOwnBlend) {
         Node* parent = root;
         if (c.clip) {
             // Scene units are device pixels here, y upwards.
-            auto* clip = ClippingRectangleNode::create(
-                Rect(static_cast<float>(c.clip->x), static_cast<float>(kSize - c.clip->y - c.clip->h),
-                     static_cast<float>(c.clip->w), static_cast<float>(c.clip->h)));
+            auto* clip = ClippingRectangleNode::create(Rect(
+                static_cast<float>(c.clip->x), static_cast<float>(kSize - c.clip->y - c.clip->h),
+                static_cast<float>(c.clip->w), static_cast<float>(c.clip->h)));
             root->addChild(clip);
             parent = clip;
         }
@@ -121,6 +123,31 @@ TEST_P(SdlRendererPixelTest, TintedPictureOnScreenEqualsSdlsOwnBlend) {
         EXPECT_EQ(differing, 0) << c.w << "x" << c.h << " at " << c.x << "," << c.y
                                 << (c.clip ? " clipped" : "");
     }
+}
+
+// A moving card's drawn size changes by a pixel with the rounding of its edges; its copies at
+// the sizes of the last second are kept rather than scaled anew, and go once long unused.
+TEST_P(SdlRendererPixelTest, PictureCopiesOfRecentSizesStayASecond) {
+    Node* root = Node::create();
+    Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithImage(picture(40, 40)));
+    sprite->setPosition(100, 100);
+    root->addChild(sprite);
+    sprite->setScale(0.5f);
+    const Image small = drawFrame(root);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+    sprite->setScale(0.55f);
+    for (int frame = 0; frame < 10; ++frame) {
+        drawFrame(root);
+    }
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 2u);
+    sprite->setScale(0.5f);
+    EXPECT_EQ(drawFrame(root).pixels, small.pixels);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 2u); // the first one again, not a third
+    sprite->setScale(0.55f);
+    for (int frame = 0; frame < 62; ++frame) {
+        drawFrame(root);
+    }
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SdlRendererPixelTest,

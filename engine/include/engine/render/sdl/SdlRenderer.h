@@ -41,6 +41,8 @@ public:
     // SDL's name of the driver in use ("software", "opengl", ...).
     const char* getDriverName() const;
     bool isHeadless() const { return surface != nullptr; }
+    // The scaled or tinted copies of pictures and render targets held now (see PreparedKey).
+    std::size_t getPreparedCopyCount() const { return preparedCopies.size(); }
 
     void present() override;
     bool keepsPicture() const override { return software; }
@@ -70,8 +72,9 @@ private:
     // fifteen times an untinted one), and stretches a picture that overhangs the target through
     // a temporary surface. A picture drawn the same way frame after frame (a card at the table's
     // scale, the covering background, a shadow layer's texture) is therefore prepared once: scaled
-    // and tinted into a texture of its own, which is then blended plain. Copies unused for two
-    // frames are dropped; a render target's copies are keyed by how often it was drawn into.
+    // and tinted into a texture of its own, which is then blended plain. A render target's copies
+    // are keyed by how often it was drawn into and dropped when unused for two frames; a
+    // picture's are kept a second.
     struct PreparedKey {
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;      // of the source's picture
@@ -89,6 +92,7 @@ private:
         std::uint64_t lastUsed = 0; // frame number
         bool tintedHere = false;    // a streaming copy of a render target, tinted by `tintPixels`
         bool readable = false;      // a streaming copy whose texels `blitOntoScreen` reads
+        bool ofTarget = false;      // of a render target's picture (superseded at its next pass)
     };
     // Null when the copy cannot be made (the caller then draws as SDL does).
     const PreparedCopy* preparedCopy(const PreparedKey& key);
