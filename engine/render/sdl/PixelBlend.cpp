@@ -117,7 +117,16 @@ void copyOpaquePixels(const std::uint8_t* source, int sourcePitch, std::uint8_t*
             std::memcpy(out, in, rowBytes);
             continue;
         }
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i colour = _mm_set1_epi32(0x00ffffff);
+        for (; x + 4 <= width; x += 4) {
+            const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4),
+                             _mm_and_si128(texels, colour));
+        }
+#endif
+        for (; x < width; ++x) {
             std::uint32_t texel;
             std::memcpy(&texel, in + x * 4, 4);
             texel &= 0x00ffffffu;
