@@ -161,6 +161,7 @@ const char* SdlRenderer::getDriverName() const {
 }
 
 void SdlRenderer::present() {
+    makePendingClears();
     if (!window) {
         return;
     }
@@ -357,10 +358,66 @@ SDL_Texture* SdlRenderer::readableCopyOf(SDL_Texture* target, int w, int h) {
     return copy;
 }
 
-bool SdlRenderer::blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination, bool opaque) {
+SDL_Surface* SdlRenderer::screenForOwnLoops() const {
+    if (!readsStreamingTexels) {
+        return nullptr;
+    }
     SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : surface;
     if (!screen || (screen->format->format != SDL_PIXELFORMAT_ARGB8888 &&
                     screen->format->format != SDL_PIXELFORMAT_RGB888)) {
+        return nullptr;
+    }
+    return screen;
+}
+
+void SdlRenderer::makePendingClears(const PixelRect* touched) {
+    if (pendingClears.empty() ||
+        (touched && std::none_of(pendingClears.begin(), pendingClears.end(),
+                                 [touched](const PendingClear& clear) {
+                                     return clear.rect.intersects(*touched);
+                                 }))) {
+        return;
+    }
+    SDL_Surface* screen = screenForOwnLoops();
+    if (!screen) {
+        pendingClears.clear(); // the screen changed under the frame; the next one is whole
+        return;
+    }
+    SDL_RenderFlush(renderer); // what SDL queued before the clears lands first
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) {
+        pendingClears.clear();
+        return;
+    }
+    for (const PendingClear& clear : pendingClears) {
+        if (touched && !clear.rect.intersects(*touched)) {
+            continue; // stays put off
+        }
+        // The word SDL's software renderer fills with for this colour.
+        const Uint32 word =
+            SDL_MapRGBA(screen->format, clear.color.r, clear.color.g, clear.color.b, clear.color.a);
+        const PixelRect r = clear.rect.intersection(PixelRect{0, 0, screen->w, screen->h});
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(screen->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * screen->pitch) +
+                        r.x;
+            std::fill_n(row, r.w, word);
+        }
+    }
+    if (SDL_MUSTLOCK(screen)) {
+        SDL_UnlockSurface(screen);
+    }
+    if (touched) {
+        std::erase_if(pendingClears, [touched](const PendingClear& clear) {
+            return clear.rect.intersects(*touched);
+        });
+    } else {
+        pendingClears.clear();
+    }
+}
+
+bool SdlRenderer::blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination, bool opaque) {
+    SDL_Surface* screen = screenForOwnLoops();
+    if (!screen) {
         return false;
     }
     int w = 0, h = 0;
@@ -382,6 +439,13 @@ bool SdlRenderer::blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination
     if (SDL_LockTexture(copy, nullptr, &texels, &texelPitch) != 0) {
         return false;
     }
+    if (opaque) {
+        // Clears this copy covers wholly are overwritten anyway.
+        std::erase_if(pendingClears, [&area](const PendingClear& clear) {
+            return clear.rect.intersection(area) == clear.rect;
+        });
+    }
+    makePendingClears(&area);
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) {
         SDL_UnlockTexture(copy);
         return false;
@@ -466,6 +530,8 @@ void SdlRenderer::clearTarget(Color4B color) {
         clipActive = false;
         noteTargetDrawn(); // all of it
         clipActive = wasClipped;
+    } else {
+        pendingClears.clear(); // this clear covers them
     }
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer);
@@ -587,6 +653,9 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
         blitOntoScreen(t, dst, opaque)) {
         return;
     }
+    if (!boundTarget) {
+        makePendingClears();
+    }
     SDL_SetTextureColorMod(t, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t, color.a);
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : toSdl(blend));
@@ -602,6 +671,9 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
 void SdlRenderer::drawMesh(void* handle, const DeviceVertex* vertices, int vertexCount,
                            const int* indices, int indexCount, BlendMode blend) {
     noteTargetDrawn();
+    if (!boundTarget) {
+        makePendingClears();
+    }
     SDL_Texture* t = asTexture(handle);
     if (t) {
         // The vertex colours carry the tint here.
@@ -621,6 +693,9 @@ void SdlRenderer::drawMesh(void* handle, const DeviceVertex* vertices, int verte
 
 void SdlRenderer::fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) {
     noteTargetDrawn();
+    if (!boundTarget) {
+        makePendingClears();
+    }
     SDL_SetRenderDrawBlendMode(renderer, toSdl(blend));
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     const SDL_FRect r = snapToPixels(rect);
@@ -637,6 +712,13 @@ void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
         noteTargetDrawn();
         clipActive = wasClipped;
         activeClip = wasClip;
+    } else if (screenForOwnLoops()) {
+        // As SDL would fill it: inside the clip. Put-off clears never overlap, so the order in
+        // which they are made cannot matter.
+        const PixelRect area = clipActive ? rect.intersection(activeClip) : rect;
+        makePendingClears(&area);
+        pendingClears.push_back({area, color});
+        return;
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
@@ -645,6 +727,7 @@ void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
 }
 
 bool SdlRenderer::readTargetPixels(Image& out) {
+    makePendingClears();
     int w = 0, h = 0;
     if (SDL_Texture* target = SDL_GetRenderTarget(renderer)) {
         SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
@@ -666,6 +749,7 @@ bool SdlRenderer::readTargetPixels(Image& out) {
 }
 
 void SdlRenderer::flush() {
+    makePendingClears();
     SDL_RenderFlush(renderer);
     ++frameNumber;
     for (auto it = preparedCopies.begin(); it != preparedCopies.end();) {

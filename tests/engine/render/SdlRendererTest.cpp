@@ -5,6 +5,7 @@
 #include "RenderFixture.h"
 #include "engine/nodes/ClippingRectangleNode.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/DamageRegion.h"
 #include "engine/render/Texture2D.h"
 
 #include <optional>
@@ -30,44 +31,82 @@ Image picture(int w, int h) {
 constexpr Color4B kClear{30, 60, 90, 200};
 constexpr Color4B kTint{250, 128, 200, 180};
 
-// What SDL's renderer alone draws: the picture tinted into a target by a plain copy, then that
-// blended at (x, y) (device pixels, top-left) under `clip`. Read back as RGBA, rows top first.
-Image drawnBySdl(const Image& image, int x, int y, const std::optional<SDL_Rect>& clip) {
-    const int size = RenderFixture::kWidth;
-    Image out(size, size);
-    SDL_Surface* screen =
-        SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = screen ? SDL_CreateSoftwareRenderer(screen) : nullptr;
-    EXPECT_NE(renderer, nullptr) << SDL_GetError();
-    if (!renderer) {
+// SDL's renderer alone on a surface like the headless one: pictures tinted into a target by a
+// plain copy, then copied or blended from there at device pixels under a clip, as the old path
+// drew. Read back as RGBA, rows top first.
+class SdlReference {
+public:
+    SdlReference() {
+        const int size = RenderFixture::kWidth;
+        screen = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = screen ? SDL_CreateSoftwareRenderer(screen) : nullptr;
+        EXPECT_NE(renderer, nullptr) << SDL_GetError();
+    }
+    ~SdlReference() {
+        SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(screen);
+    }
+    SdlReference(const SdlReference&) = delete;
+    SdlReference& operator=(const SdlReference&) = delete;
+
+    void fill(const std::optional<SDL_Rect>& rect, Color4B color) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        if (rect) {
+            SDL_RenderFillRect(renderer, &*rect);
+        } else {
+            SDL_RenderClear(renderer);
+        }
+    }
+    void draw(const Image& image, Color4B tint, int x, int y, const std::optional<SDL_Rect>& clip,
+              SDL_BlendMode blend) {
+        SDL_Texture* source = SDL_CreateTexture(
+            renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        SDL_UpdateTexture(source, nullptr, image.pixels.data(), image.width * 4);
+        SDL_Texture* tinted =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              image.width, image.height);
+        SDL_SetRenderTarget(renderer, tinted);
+        SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(source, tint.a);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, source, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderSetClipRect(renderer, clip ? &*clip : nullptr);
+        SDL_SetTextureBlendMode(tinted, blend);
+        const SDL_Rect to{x, y, image.width, image.height};
+        SDL_RenderCopy(renderer, tinted, nullptr, &to);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(tinted);
+        SDL_DestroyTexture(source);
+    }
+    Image read() {
+        Image out(screen->w, screen->h);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                             screen->w * 4);
         return out;
     }
-    SDL_Texture* source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
-                                            SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-    SDL_UpdateTexture(source, nullptr, image.pixels.data(), image.width * 4);
-    SDL_Texture* tinted = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_TARGET, image.width, image.height);
-    SDL_SetRenderTarget(renderer, tinted);
-    SDL_SetTextureColorMod(source, kTint.r, kTint.g, kTint.b);
-    SDL_SetTextureAlphaMod(source, kTint.a);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer, source, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, kClear.r, kClear.g, kClear.b, kClear.a);
-    SDL_RenderClear(renderer);
-    if (clip) {
-        SDL_RenderSetClipRect(renderer, &*clip);
+
+private:
+    SDL_Surface* screen = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+// Bytes that differ; the window's surface keeps no alpha, so there only the colour counts.
+int differingBytes(const Image& ours, const Image& sdl, bool withAlpha) {
+    EXPECT_EQ(ours.width, sdl.width);
+    EXPECT_EQ(ours.height, sdl.height);
+    if (ours.pixels.size() != sdl.pixels.size()) {
+        return -1;
     }
-    SDL_SetTextureBlendMode(tinted, SDL_BLENDMODE_BLEND);
-    const SDL_Rect to{x, y, image.width, image.height};
-    SDL_RenderCopy(renderer, tinted, nullptr, &to);
-    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), size * 4);
-    SDL_DestroyTexture(tinted);
-    SDL_DestroyTexture(source);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(screen);
-    return out;
+    int differing = 0;
+    for (std::size_t i = 0; i < ours.pixels.size(); ++i) {
+        if ((withAlpha || i % 4 != 3) && ours.pixels[i] != sdl.pixels[i]) {
+            ++differing;
+        }
+    }
+    return differing;
 }
 
 using SdlRendererPixelTest = PixelTest;
@@ -109,20 +148,64 @@ TEST_P(SdlRendererPixelTest, TintedPictureOnScreenEqualsSdlsOwnBlend) {
         parent->addChild(sprite);
 
         const Image ours = drawFrame(root, kClear);
-        const Image sdl = drawnBySdl(image, c.x, c.y, c.clip);
-        ASSERT_EQ(ours.width, sdl.width);
-        ASSERT_EQ(ours.height, sdl.height);
-        // The window's surface keeps no alpha, so there only the colour counts.
-        const bool withAlpha = GetParam() == Backend::Software;
-        int differing = 0;
-        for (std::size_t i = 0; i < ours.pixels.size(); ++i) {
-            if ((withAlpha || i % 4 != 3) && ours.pixels[i] != sdl.pixels[i]) {
-                ++differing;
-            }
-        }
-        EXPECT_EQ(differing, 0) << c.w << "x" << c.h << " at " << c.x << "," << c.y
-                                << (c.clip ? " clipped" : "");
+        SdlReference sdl;
+        sdl.fill(std::nullopt, kClear);
+        sdl.draw(image, kTint, c.x, c.y, c.clip, SDL_BLENDMODE_BLEND);
+        EXPECT_EQ(differingBytes(ours, sdl.read(), GetParam() == Backend::Software), 0)
+            << c.w << "x" << c.h << " at " << c.x << "," << c.y << (c.clip ? " clipped" : "");
     }
+}
+
+// A damaged frame clears its rectangles and draws each picture once per rectangle under it:
+// here an opaque background covering one rectangle wholly, one in part and one not at all, and
+// a picture blended over it.
+TEST_P(SdlRendererPixelTest, DamagedFrameOverAnOpaqueBackgroundEqualsSdlsOwnDrawing) {
+    constexpr int kSize = kWidth;
+    constexpr Color4B kPrevious{5, 10, 15, 255};
+    constexpr Color4B kBackgroundTint{200, 150, 100, 255};
+    drawFrame(Node::create(), kPrevious); // the picture the damaged frame draws over
+    Image background = picture(130, kSize);
+    for (std::size_t i = 3; i < background.pixels.size(); i += 4) {
+        background.pixels[i] = 255;
+    }
+    const Image card = picture(37, 23);
+    Node* root = Node::create();
+    Sprite* back = Sprite::createWithTexture(Texture2D::createWithImage(background));
+    back->setAnchorPoint(Vec2(0, 0));
+    back->setColor(Color3B(kBackgroundTint.r, kBackgroundTint.g, kBackgroundTint.b));
+    root->addChild(back);
+    Sprite* front = Sprite::createWithTexture(Texture2D::createWithImage(card));
+    front->setAnchorPoint(Vec2(0, 0));
+    front->setPosition(120, static_cast<float>(kSize - 110 - card.height));
+    front->setColor(Color3B(kTint.r, kTint.g, kTint.b));
+    front->setOpacity(kTint.a);
+    root->addChild(front);
+
+    DamageRegion damage;
+    damage.add(PixelRect{10, 150, 50, 40});  // under the background
+    damage.add(PixelRect{100, 100, 60, 60}); // half under it, the card over the edge
+    damage.add(PixelRect{150, 10, 40, 40});  // beside it
+    renderer->beginFrame(kClear, damage);
+    root->visit(renderer.get(), AffineTransform::identity());
+    renderer->endFrame();
+    const Image ours = renderer->readPixels();
+
+    SdlReference sdl;
+    sdl.fill(std::nullopt, kPrevious);
+    const std::vector<PixelRect> parts = renderer->getFrameDamage();
+    ASSERT_EQ(parts.size(), 3u);
+    for (const PixelRect& part : parts) {
+        sdl.fill(SDL_Rect{part.x, part.y, part.w, part.h}, kClear);
+    }
+    for (const PixelRect& part : parts) {
+        sdl.draw(background, kBackgroundTint, 0, 0, SDL_Rect{part.x, part.y, part.w, part.h},
+                 SDL_BLENDMODE_NONE);
+    }
+    for (const PixelRect& part : parts) {
+        sdl.draw(card, kTint, 120, 110, SDL_Rect{part.x, part.y, part.w, part.h},
+                 SDL_BLENDMODE_BLEND);
+    }
+    EXPECT_EQ(differingBytes(ours, sdl.read(), GetParam() == Backend::Software), 0);
 }
 
 // A moving card's drawn size changes by a pixel with the rounding of its edges; its copies at

@@ -114,6 +114,11 @@ private:
     void dropPreparedCopies(SDL_Texture* source);
     // Notes that a draw touched the bound render target inside the active clip.
     void noteTargetDrawn();
+    // The screen clears put off so far (those meeting `touched`, or all), made now: before
+    // anything else draws there.
+    void makePendingClears(const PixelRect* touched = nullptr);
+    // The screen surface our loops can draw on, or null (a format they do not know).
+    SDL_Surface* screenForOwnLoops() const;
 
     SDL_Renderer* renderer = nullptr; // owned
     SDL_Surface* surface = nullptr;   // owned; headless only
@@ -133,6 +138,14 @@ private:
         bool whole = false;
     };
     std::unordered_map<SDL_Texture*, std::vector<DrawnArea>> targetDrawn;
+    // A damaged frame clears its rectangles and then, mostly, covers them with an opaque
+    // background: a clear of the screen waits until something else draws there, and one that the
+    // opaque copy covers wholly is never made. Rectangles already cut by the clip of their time.
+    struct PendingClear {
+        PixelRect rect;
+        Color4B color;
+    };
+    std::vector<PendingClear> pendingClears;
     SDL_Texture* boundTarget = nullptr; // not owned
     PixelRect activeClip;
     bool clipActive = false;
