@@ -415,6 +415,53 @@ void SdlRenderer::makePendingClears(const PixelRect* touched) {
     }
 }
 
+bool SdlRenderer::blitIntoTarget(SDL_Texture* copy, const SDL_FRect& destination, bool opaque) {
+    Uint32 format = 0;
+    int targetW = 0, targetH = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(boundTarget, &format, nullptr, &targetW, &targetH) != 0 ||
+        format != kTextureFormat || SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) != 0) {
+        return false;
+    }
+    const PixelRect placed{static_cast<int>(std::lround(destination.x)),
+                           static_cast<int>(std::lround(destination.y)), w, h};
+    PixelRect area = placed.intersection(PixelRect{0, 0, targetW, targetH});
+    if (clipActive) {
+        area = area.intersection(activeClip);
+    }
+    if (area.empty()) {
+        return true;
+    }
+    const SDL_Rect part{area.x, area.y, area.w, area.h};
+    const int pitch = area.w * 4;
+    targetScratch.resize(static_cast<std::size_t>(area.w) * area.h);
+    auto* scratch = reinterpret_cast<std::uint8_t*>(targetScratch.data());
+    // Reading flushes what SDL queued for the target.
+    if (!opaque && SDL_RenderReadPixels(renderer, &part, kTextureFormat, scratch, pitch) != 0) {
+        return false;
+    }
+    void* texels = nullptr;
+    int texelPitch = 0;
+    if (SDL_LockTexture(copy, nullptr, &texels, &texelPitch) != 0) {
+        return false;
+    }
+    const auto* from = static_cast<const std::uint8_t*>(texels) +
+                       static_cast<std::ptrdiff_t>(area.y - placed.y) * texelPitch +
+                       static_cast<std::ptrdiff_t>(area.x - placed.x) * 4;
+    if (opaque) {
+        SDL_RenderFlush(renderer);
+        copyOpaquePixels(from, texelPitch, scratch, pitch, area.w, area.h, true);
+    } else {
+        blendPixels(from, texelPitch, scratch, pitch, area.w, area.h);
+    }
+    SDL_UnlockTexture(copy);
+    if (SDL_UpdateTexture(boundTarget, &part, scratch, pitch) != 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot write a render target: %s",
+                 SDL_GetError());
+        return false; // the target is as it was
+    }
+    return true;
+}
+
 bool SdlRenderer::blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination, bool opaque) {
     SDL_Surface* screen = screenForOwnLoops();
     if (!screen) {
@@ -649,8 +696,8 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
             readable = copy->readable;
         }
     }
-    if (readable && !boundTarget && (opaque || blend == BlendMode::Normal) &&
-        blitOntoScreen(t, dst, opaque)) {
+    if (readable && (opaque || blend == BlendMode::Normal) &&
+        (boundTarget ? blitIntoTarget(t, dst, opaque) : blitOntoScreen(t, dst, opaque))) {
         return;
     }
     if (!boundTarget) {

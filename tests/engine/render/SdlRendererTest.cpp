@@ -4,10 +4,12 @@
 
 #include "RenderFixture.h"
 #include "engine/nodes/ClippingRectangleNode.h"
+#include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/DamageRegion.h"
 #include "engine/render/Texture2D.h"
 
+#include <iterator>
 #include <optional>
 
 namespace render_test {
@@ -154,6 +156,48 @@ TEST_P(SdlRendererPixelTest, TintedPictureOnScreenEqualsSdlsOwnBlend) {
         EXPECT_EQ(differingBytes(ours, sdl.read(), GetParam() == Backend::Software), 0)
             << c.w << "x" << c.h << " at " << c.x << "," << c.y << (c.clip ? " clipped" : "");
     }
+}
+
+// Into a render target (a shadow layer's pass): cleared transparent, pictures overlapping so
+// that the target's own alpha is blended too, one overhanging and one under a clip.
+TEST_P(SdlRendererPixelTest, TintedPicturesInARenderTargetEqualSdlsOwnBlend) {
+    constexpr int kSize = kWidth;
+    struct Placed {
+        Image image;
+        int x, y; // top-left texel
+    };
+    const Placed pictures[] = {
+        {picture(61, 47), 20, 30}, {picture(33, 70), 50, 50}, {picture(40, 40), 180, 170}};
+    const SDL_Rect clip{30, 20, 120, 90};
+    auto* target = RenderTexture::create(kSize, kSize);
+    auto* clipNode = ClippingRectangleNode::create(
+        Rect(static_cast<float>(clip.x), static_cast<float>(kSize - clip.y - clip.h),
+             static_cast<float>(clip.w), static_cast<float>(clip.h)));
+    Node* root = Node::create();
+    for (std::size_t i = 0; i < std::size(pictures); ++i) {
+        const Placed& p = pictures[i];
+        Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithImage(p.image));
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(static_cast<float>(p.x),
+                            static_cast<float>(kSize - p.y - p.image.height));
+        sprite->setColor(Color3B(kTint.r, kTint.g, kTint.b));
+        sprite->setOpacity(kTint.a);
+        (i == 1 ? static_cast<Node*>(clipNode) : root)->addChild(sprite);
+    }
+    root->addChild(clipNode);
+    target->beginWithClear(renderer.get(), 0, 0, 0, 0);
+    root->visit(renderer.get(), AffineTransform::identity());
+    const Image ours = renderer->readPixels();
+    target->end();
+
+    SdlReference sdl;
+    sdl.fill(std::nullopt, Color4B(0, 0, 0, 0));
+    sdl.draw(pictures[0].image, kTint, pictures[0].x, pictures[0].y, std::nullopt,
+             SDL_BLENDMODE_BLEND);
+    sdl.draw(pictures[2].image, kTint, pictures[2].x, pictures[2].y, std::nullopt,
+             SDL_BLENDMODE_BLEND);
+    sdl.draw(pictures[1].image, kTint, pictures[1].x, pictures[1].y, clip, SDL_BLENDMODE_BLEND);
+    EXPECT_EQ(differingBytes(ours, sdl.read(), true), 0);
 }
 
 // A damaged frame clears its rectangles and draws each picture once per rectangle under it:

@@ -107,6 +107,10 @@ private:
     // fraction of its blit's cost. False, with nothing drawn, where the screen's pixel format is
     // not one those loops know.
     bool blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination, bool opaque);
+    // The same into the bound render target, whose texels SDL keeps to itself: the part the copy
+    // covers is read, blended here and written back, two plain row copies around a loop that is
+    // several times quicker than SDL's blit. False, with nothing drawn, where SDL refuses.
+    bool blitIntoTarget(SDL_Texture* copy, const SDL_FRect& destination, bool opaque);
     // Reads `part` (source texels) of the render target `key.texture` straight into the streaming
     // `copy` and tints it there: a plain read and one tight loop instead of SDL's generic
     // modulating blit. False (logged) when SDL cannot read or lock.
@@ -146,7 +150,8 @@ private:
         Color4B color;
     };
     std::vector<PendingClear> pendingClears;
-    SDL_Texture* boundTarget = nullptr; // not owned
+    std::vector<std::uint32_t> targetScratch; // `blitIntoTarget`'s part, kept between draws
+    SDL_Texture* boundTarget = nullptr;       // not owned
     PixelRect activeClip;
     bool clipActive = false;
     std::uint64_t frameNumber = 0;
