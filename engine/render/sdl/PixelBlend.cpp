@@ -38,52 +38,68 @@ void blendRowPlain(const std::uint8_t* in, std::uint8_t* out, int width) {
 }
 
 #if defined(__SSE2__)
-// Two texels widened to 16-bit lanes: s * a >> 8 plus d * (255 - a) >> 8, lane by lane.
+// Two texels widened to 16-bit lanes with each byte in the lane's high half (c * 256), and
+// their alphas: c * a >> 8 is then the high half of one unsigned multiply.
 inline __m128i blendPair(__m128i s16, __m128i d16, __m128i a16) {
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a16);
-    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, a16), 8),
-                         _mm_srli_epi16(_mm_mullo_epi16(d16, keep), 8));
+    return _mm_add_epi16(_mm_mulhi_epu16(s16, a16), _mm_mulhi_epu16(d16, keep));
 }
 
-// Each texel's alpha in all four of its 16-bit lanes.
+// Each texel's alpha in all four of its 16-bit lanes, from lanes holding alpha * 256.
 inline __m128i alphaLanes(__m128i texels16) {
     const __m128i lo = _mm_shufflelo_epi16(texels16, _MM_SHUFFLE(3, 3, 3, 3));
-    return _mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_srli_epi16(_mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3)), 8);
+}
+
+// Four texels; `out` is read before it is written.
+inline void blendFour(const std::uint8_t* in, std::uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i alpha = _mm_and_si128(s, alphaMask);
+    const __m128i isOpaque = _mm_cmpeq_epi32(alpha, alphaMask);
+    const __m128i isClear = _mm_cmpeq_epi32(alpha, zero);
+    const int opaque = _mm_movemask_epi8(isOpaque);
+    const int clear = _mm_movemask_epi8(isClear);
+    // Wholly opaque or wholly clear runs are most of a card: no arithmetic for those.
+    if (opaque == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), s);
+        return;
+    }
+    if (clear == 0xffff) {
+        return;
+    }
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    // The alpha byte blends with 255 in the source's place.
+    const __m128i sFull = _mm_or_si128(s, alphaMask);
+    const __m128i sLo = _mm_unpacklo_epi8(zero, sFull), sHi = _mm_unpackhi_epi8(zero, sFull);
+    const __m128i dLo = _mm_unpacklo_epi8(zero, d), dHi = _mm_unpackhi_epi8(zero, d);
+    const __m128i aLo = alphaLanes(_mm_unpacklo_epi8(zero, s));
+    const __m128i aHi = alphaLanes(_mm_unpackhi_epi8(zero, s));
+    __m128i mixed = _mm_packus_epi16(blendPair(sLo, dLo, aLo), blendPair(sHi, dHi, aHi));
+    if ((opaque | clear) != 0) {
+        // Alpha 255 takes the source, alpha 0 keeps the destination.
+        mixed = _mm_or_si128(_mm_andnot_si128(isOpaque, mixed), _mm_and_si128(isOpaque, s));
+        mixed = _mm_or_si128(_mm_andnot_si128(isClear, mixed), _mm_and_si128(isClear, d));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mixed);
 }
 
 void blendRowSse2(const std::uint8_t* in, std::uint8_t* out, int width) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
     int x = 0;
     for (; x + 4 <= width; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
-        const __m128i alpha = _mm_and_si128(s, alphaMask);
-        // Wholly opaque or wholly clear runs are most of a card: no arithmetic for those.
-        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
-        if (opaque == 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), s);
-            continue;
-        }
-        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero));
-        if (clear == 0xffff) {
-            continue;
-        }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x * 4));
-        // The alpha byte blends with 255 in the source's place.
-        const __m128i sFull = _mm_or_si128(s, alphaMask);
-        const __m128i sLo = _mm_unpacklo_epi8(sFull, zero), sHi = _mm_unpackhi_epi8(sFull, zero);
-        const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
-        const __m128i aLo = alphaLanes(_mm_unpacklo_epi8(s, zero));
-        const __m128i aHi = alphaLanes(_mm_unpackhi_epi8(s, zero));
-        __m128i mixed = _mm_packus_epi16(blendPair(sLo, dLo, aLo), blendPair(sHi, dHi, aHi));
-        // Alpha 255 takes the source, alpha 0 keeps the destination.
-        const __m128i isOpaque = _mm_cmpeq_epi32(alpha, alphaMask);
-        const __m128i isClear = _mm_cmpeq_epi32(alpha, zero);
-        mixed = _mm_or_si128(_mm_andnot_si128(isOpaque, mixed), _mm_and_si128(isOpaque, s));
-        mixed = _mm_or_si128(_mm_andnot_si128(isClear, mixed), _mm_and_si128(isClear, d));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), mixed);
+        blendFour(in + x * 4, out + x * 4);
     }
-    blendRowPlain(in + x * 4, out + x * 4, width - x);
+    if (x < width) {
+        // The last one to three texels through a group of four of our own: no scalar tail.
+        const std::size_t tail = static_cast<std::size_t>(width - x) * 4;
+        alignas(16) std::uint8_t source[16] = {};
+        alignas(16) std::uint8_t destination[16] = {};
+        std::memcpy(source, in + x * 4, tail);
+        std::memcpy(destination, out + x * 4, tail);
+        blendFour(source, destination);
+        std::memcpy(out + x * 4, destination, tail);
+    }
 }
 #endif
 
