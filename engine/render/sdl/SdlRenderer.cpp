@@ -20,8 +20,10 @@ namespace {
 // renderer takes it natively as well.
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr int kUploadBandBytes = 256 * 1024;
-// How long a prepared copy of a picture outlives its last use: a second of frames.
+// How long a prepared copy of a picture of up to kKeptCopyBytes (a card at any likely window
+// size, not a screenful) outlives its last use: a second of frames.
 constexpr std::uint64_t kPictureCopyFrames = 60;
+constexpr std::size_t kKeptCopyBytes = std::size_t{256} << 10;
 
 SDL_Texture* asTexture(void* handle) {
     return static_cast<SDL_Texture*>(handle);
@@ -265,8 +267,21 @@ std::size_t SdlRenderer::PreparedKeyHash::operator()(const PreparedKey& k) const
 
 const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& key) {
     if (auto it = preparedCopies.find(key); it != preparedCopies.end()) {
-        it->second.lastUsed = frameNumber;
-        return &it->second;
+        PreparedCopy& copy = it->second;
+        copy.lastUsed = frameNumber;
+        // Drawn a second time, a picture's copy moves to a texture our loops can read; one
+        // drawn once (a size in the middle of an animation) never pays for that.
+        if (!copy.readable && !copy.ofTarget && readsStreamingTexels) {
+            if (SDL_Texture* streaming = readableCopyOf(copy.texture, key.width, key.height)) {
+                SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+                SDL_GetTextureScaleMode(copy.texture, &scaleMode);
+                SDL_SetTextureScaleMode(streaming, scaleMode);
+                SDL_DestroyTexture(copy.texture);
+                copy.texture = streaming;
+                copy.readable = true;
+            }
+        }
+        return &copy;
     }
     if (const PreparedCopy* refreshed = refreshedCopy(key)) {
         return refreshed;
@@ -312,20 +327,12 @@ const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& ke
         const SDL_Rect src{key.x, key.y, key.w, key.h};
         SDL_RenderCopy(renderer, key.texture, &src, nullptr);
     }
-    // A picture's copy is only ever drawn from, so it moves to a texture our loops can read.
-    // A render target's stays a target: a refresh draws into it.
-    bool readable = false;
-    if (readsStreamingTexels && access != SDL_TEXTUREACCESS_TARGET) {
-        if (SDL_Texture* streaming = readableCopyOf(copy, key.width, key.height)) {
-            SDL_DestroyTexture(copy);
-            copy = streaming;
-            readable = true;
-        }
-    }
+    // A render target's copy stays a target (a refresh draws into it); a picture's becomes
+    // readable when it is drawn again.
     SDL_SetTextureScaleMode(copy, scaleMode);
     preparedBytes += bytes;
     return &preparedCopies
-                .emplace(key, PreparedCopy{copy, bytes, frameNumber, false, readable,
+                .emplace(key, PreparedCopy{copy, bytes, frameNumber, false, false,
                                            access == SDL_TEXTUREACCESS_TARGET})
                 .first->second;
 }
@@ -803,7 +810,8 @@ void SdlRenderer::flush() {
         // A render target's copy is superseded at its next pass; a picture's comes back, and a
         // moving card's size changes by a pixel from frame to frame with the rounding of its
         // edges, so its few sizes are kept for a while rather than scaled anew.
-        const std::uint64_t kept = it->second.ofTarget ? 2 : kPictureCopyFrames;
+        const std::uint64_t kept =
+            it->second.ofTarget || it->second.bytes > kKeptCopyBytes ? 2 : kPictureCopyFrames;
         if (it->second.lastUsed + kept < frameNumber) {
             SDL_DestroyTexture(it->second.texture);
             preparedBytes -= it->second.bytes;

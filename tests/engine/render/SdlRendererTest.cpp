@@ -149,6 +149,7 @@ TEST_P(SdlRendererPixelTest, TintedPictureOnScreenEqualsSdlsOwnBlend) {
         sprite->setOpacity(kTint.a);
         parent->addChild(sprite);
 
+        drawFrame(root, kClear); // SDL draws a copy's first use; ours from the second on
         const Image ours = drawFrame(root, kClear);
         SdlReference sdl;
         sdl.fill(std::nullopt, kClear);
@@ -185,10 +186,13 @@ TEST_P(SdlRendererPixelTest, TintedPicturesInARenderTargetEqualSdlsOwnBlend) {
         (i == 1 ? static_cast<Node*>(clipNode) : root)->addChild(sprite);
     }
     root->addChild(clipNode);
-    target->beginWithClear(renderer.get(), 0, 0, 0, 0);
-    root->visit(renderer.get(), AffineTransform::identity());
-    const Image ours = renderer->readPixels();
-    target->end();
+    Image ours;
+    for (int pass = 0; pass < 2; ++pass) { // the second with our loop
+        target->beginWithClear(renderer.get(), 0, 0, 0, 0);
+        root->visit(renderer.get(), AffineTransform::identity());
+        ours = renderer->readPixels();
+        target->end();
+    }
 
     SdlReference sdl;
     sdl.fill(std::nullopt, Color4B(0, 0, 0, 0));
@@ -225,6 +229,8 @@ TEST_P(SdlRendererPixelTest, DamagedFrameOverAnOpaqueBackgroundEqualsSdlsOwnDraw
     front->setOpacity(kTint.a);
     root->addChild(front);
 
+    drawFrame(root, kPrevious); // the copies' first use
+    drawFrame(Node::create(), kPrevious);
     DamageRegion damage;
     damage.add(PixelRect{10, 150, 50, 40});  // under the background
     damage.add(PixelRect{100, 100, 60, 60}); // half under it, the card over the edge
@@ -272,6 +278,18 @@ TEST_P(SdlRendererPixelTest, PictureCopiesOfRecentSizesStayASecond) {
     EXPECT_EQ(renderer->getPreparedCopyCount(), 2u); // the first one again, not a third
     sprite->setScale(0.55f);
     for (int frame = 0; frame < 62; ++frame) {
+        drawFrame(root);
+    }
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);
+
+    // A screenful is not kept: a few unused frames and it goes.
+    Sprite* big = Sprite::createWithTexture(Texture2D::createWithImage(picture(200, 200)));
+    big->setScale(1.5f);
+    root->addChild(big);
+    drawFrame(root);
+    EXPECT_EQ(renderer->getPreparedCopyCount(), 2u);
+    big->setVisible(false);
+    for (int frame = 0; frame < 4; ++frame) {
         drawFrame(root);
     }
     EXPECT_EQ(renderer->getPreparedCopyCount(), 1u);

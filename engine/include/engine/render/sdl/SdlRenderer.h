@@ -74,7 +74,7 @@ private:
     // scale, the covering background, a shadow layer's texture) is therefore prepared once: scaled
     // and tinted into a texture of its own, which is then blended plain. A render target's copies
     // are keyed by how often it was drawn into and dropped when unused for two frames; a
-    // picture's are kept a second.
+    // picture's of card size are kept a second, bigger ones two frames.
     struct PreparedKey {
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;      // of the source's picture
