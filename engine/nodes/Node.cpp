@@ -590,8 +590,10 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
 bool Node::meetsFrameDamage(const Renderer& renderer) const {
     // The measure just before the frame left every visible node's box on the screen, so a
     // subtree that meets no part the frame redraws would have all its draws clipped away.
-    // Render targets and whole frames draw everything.
-    if (!renderer.isInFrame() || renderer.getRenderTarget()) {
+    // Render targets and whole frames draw everything, and so does a node whose box is not of
+    // the pass just before this frame (a frame drawn without one, a node added since).
+    if (!renderer.isInFrame() || renderer.getRenderTarget() ||
+        renderer.getFrameMeasureSerial() == 0 || boundsSerial != renderer.getFrameMeasureSerial()) {
         return true;
     }
     const std::vector<PixelRect>& parts = renderer.getFrameDamage();
@@ -643,6 +645,7 @@ void Node::measureVisit(Renderer& renderer, const AffineTransform& parentTransfo
     }
     drawnBounds = subtree;
     drawnOwnBounds = own;
+    boundsSerial = measure.serial;
 }
 
 void Node::coverVisibleArea() {

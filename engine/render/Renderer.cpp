@@ -46,6 +46,8 @@ void Renderer::beginFrame(const Color4B& clearColor, const DamageRegion& damage)
     }
     inFrame = true;
     drawCalls = 0;
+    frameMeasureSerial = endedMeasureSerial;
+    endedMeasureSerial = 0;
     outputSizeKnown = false;
     targets[0].scissors.clear();
     targets[0].clipped = false;
@@ -96,6 +98,7 @@ void Renderer::endMeasure() {
         work();
     }
     afterMeasureWork.clear();
+    endedMeasureSerial = measure.serial;
     measuring = false;
     measure.damage = nullptr;
     measure.box = nullptr;

@@ -283,6 +283,8 @@ private:
     bool lookChanged = true;
     PixelRect passDamage;
     std::uint64_t damageSerial = 0;
+    // The pass that measured `drawnBounds`.
+    std::uint64_t boundsSerial = 0;
 };
 
 } // namespace engine

@@ -78,6 +78,9 @@ public:
     Measure* getScreenMeasure() { return measuring && targets.size() == 1 ? &measure : nullptr; }
     // The serial of the last pass begun.
     std::uint64_t getMeasureSerial() const { return measure.serial; }
+    // The serial of the pass that ended just before this frame began; 0 when none did, so that
+    // nodes' boxes may be older than the scene drawn.
+    std::uint64_t getFrameMeasureSerial() const { return frameMeasureSerial; }
     void afterMeasure(std::function<void()> work);
     // Scene units to the whole device pixels of the screen that hold them, and back.
     PixelRect sceneToScreen(const Rect& sceneRect) const;
@@ -219,6 +222,8 @@ private:
     std::vector<PixelRect> frameDamage; // of the frame under way or last drawn
     bool measuring = false;
     Measure measure;
+    std::uint64_t endedMeasureSerial = 0; // the last pass ended since the last frame began
+    std::uint64_t frameMeasureSerial = 0;
     std::vector<std::function<void()>> afterMeasureWork;
 };
 
