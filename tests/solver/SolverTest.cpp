@@ -34,6 +34,15 @@ Budget testBudget() {
     return budget;
 }
 
+// Every move of the line is taken by the table's rules, and the last one leaves the game won.
+void expectLineWins(const Position& start, const std::vector<Move>& moves) {
+    Position replay = start;
+    for (const Move& move : moves) {
+        ASSERT_TRUE(replay.apply(move)) << solver::moveText(move) << "\n" << replay.text();
+    }
+    EXPECT_TRUE(replay.isWon()) << replay.text();
+}
+
 TEST(SolverTest, BlockedTwoOverItsAceIsUnwinnable) {
     // The two of spades lies on the ace and every other spade, face down. It needs a red three,
     // which only a long unwinding of the red foundations could bring back, and every black card
@@ -149,11 +158,7 @@ TEST(SolverTest, FindsADrawThreeLineThatReplaysToAWin) {
     Solver solver(testBudget());
     const solver::Result result = solver.solve(position);
     ASSERT_EQ(result.answer, Answer::Winnable);
-    Position replay = position;
-    for (const Move& move : result.moves) {
-        ASSERT_TRUE(replay.apply(move)) << solver::moveText(move) << "\n" << replay.text();
-    }
-    EXPECT_TRUE(replay.isWon()) << replay.text();
+    expectLineWins(position, result.moves);
 }
 
 TEST(SolverTest, CardsComeBackFromHomeToFreeTheOnesUnderThem) {
@@ -193,11 +198,7 @@ TEST(SolverTest, CardsComeBackFromHomeToFreeTheOnesUnderThem) {
     Solver solver(testBudget());
     const solver::Result result = solver.solve(position);
     ASSERT_EQ(result.answer, Answer::Winnable);
-    Position replay = position;
-    for (const Move& move : result.moves) {
-        ASSERT_TRUE(replay.apply(move)) << solver::moveText(move) << "\n" << replay.text();
-    }
-    EXPECT_TRUE(replay.isWon()) << replay.text();
+    expectLineWins(position, result.moves);
 }
 
 TEST(SolverTest, EveryWinnableDealReplaysToAWin) {
