@@ -57,6 +57,9 @@ constexpr CardLinks makeCardLinks() {
     return links;
 }
 constexpr CardLinks kCardLinks = makeCardLinks();
+constexpr std::uint64_t kKings =
+    (std::uint64_t{1} << makeCard(0, 13)) | (std::uint64_t{1} << makeCard(1, 13)) |
+    (std::uint64_t{1} << makeCard(2, 13)) | (std::uint64_t{1} << makeCard(3, 13));
 
 // A restart's lift of a move: a hash of the restart and the move, the same on every run.
 constexpr std::uint32_t shaken(std::uint32_t restart, Card card, int from, int to) {
@@ -187,31 +190,22 @@ bool Solver::isStuck(const Position& p) {
     // cards that could move until none can.
     auto bit = [](int card) { return std::uint64_t{1} << card; };
     std::uint64_t stuck = 0;
-    for (int pile = 0; pile < Position::kTableauCount; ++pile) {
-        const int last = std::min(p.faceDownCount(pile), p.pileSize(pile) - 1);
-        for (int index = 0; index <= last; ++index) {
-            const Card card = p.pileCard(pile, index);
-            if (valueOf(card) != 13) {
-                stuck |= bit(card);
-            }
-        }
-    }
     std::uint64_t onTable = 0;
     std::array<std::uint8_t, 52> pileOf{};
     std::array<std::uint8_t, 52> indexOf{};
     for (int pile = 0; pile < Position::kTableauCount; ++pile) {
+        const int last = std::min(p.faceDownCount(pile), p.pileSize(pile) - 1);
         for (int index = 0; index < p.pileSize(pile); ++index) {
             const Card card = p.pileCard(pile, index);
             onTable |= bit(card);
             pileOf[card] = static_cast<std::uint8_t>(pile);
             indexOf[card] = static_cast<std::uint8_t>(index);
+            if (index <= last && valueOf(card) != 13) {
+                stuck |= bit(card);
+            }
         }
     }
-    std::uint64_t kings = 0;
-    for (int suit = 0; suit < 4; ++suit) {
-        kings |= bit(makeCard(suit, 13));
-    }
-    const std::uint64_t offTable = ((std::uint64_t{1} << 52) - 1) & ~onTable & ~kings;
+    const std::uint64_t offTable = ((std::uint64_t{1} << 52) - 1) & ~onTable & ~kKings;
     while (stuck != 0) {
         // The cards under a card of S, pile by pile.
         std::uint64_t covered = 0;
