@@ -10,7 +10,7 @@ packages=(
     # the fuzz targets: clang with libFuzzer and the sanitizers' runtimes
     clang libclang-rt-14-dev
     # engine back ends and parsers
-    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
     libpugixml-dev nlohmann-json3-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,5 +1,6 @@
 #include "engine/render/sdl/SdlRenderer.h"
 
+#include "X11Present.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/sdl/PixelBlend.h"
@@ -24,6 +25,9 @@ constexpr int kUploadBandBytes = 256 * 1024;
 // size, not a screenful) outlives its last use: a second of frames.
 constexpr std::uint64_t kPictureCopyFrames = 60;
 constexpr std::size_t kKeptCopyBytes = std::size_t{256} << 10;
+// The most pixels of a damaged frame sent to an X11 window inside its requests (64 KB): the
+// clock's label and the like.
+constexpr std::int64_t kSentPixels = 16384;
 
 SDL_Texture* asTexture(void* handle) {
     return static_cast<SDL_Texture*>(handle);
@@ -121,7 +125,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, Wi
                  SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, window));
+    auto made = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, window));
+    if (made->software) {
+        made->x11 = X11Present::create(window);
+    }
+    return made;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
@@ -179,8 +187,17 @@ void SdlRenderer::present() {
     }
     std::vector<SDL_Rect> rects;
     rects.reserve(damage.size());
+    std::int64_t pixels = 0;
     for (const PixelRect& part : damage) {
         rects.push_back({part.x, part.y, part.w, part.h});
+        pixels += std::int64_t{part.w} * part.h;
+    }
+    // A few changed labels go as image requests, which carry their pixels and need no wait for
+    // the server; a moving card's rectangles through SDL's shared memory, where the wait for the
+    // server costs our thread less than sending that many pixels down the socket.
+    SDL_Surface* screen = pixels <= kSentPixels ? SDL_GetWindowSurface(window) : nullptr;
+    if (x11 && screen && x11->put(*screen, rects.data(), static_cast<int>(rects.size()))) {
+        return;
     }
     SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }

@@ -130,6 +130,8 @@ public:
         return renderer != nullptr;
     }
 
+    SDL_Window* getWindow() const { return window; } // null for the headless back end
+
     // One frame of `root` visited with the identity, read back.
     Image drawFrame(Node* root, Color4B clear = kBlack) {
         renderer->beginFrame(clear);

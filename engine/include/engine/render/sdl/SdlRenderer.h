@@ -14,10 +14,13 @@ struct SDL_Window;
 
 namespace engine::sdl {
 
+class X11Present;
+
 // The renderer over SDL_Renderer. Three kinds:
 //  - a software window renderer (the default): SDL's software renderer drawing straight into the
 //    window's surface, no GL context at all; `present` hands only the damaged rectangles of the
-//    last frame to the window system (SDL_UpdateWindowSurfaceRects);
+//    last frame to the window system (SDL_UpdateWindowSurfaceRects; a small one on X11 as image
+//    requests it does not wait for);
 //  - a GPU window renderer: whatever accelerated renderer SDL picks (OpenGL), for machines where
 //    a GPU pays. Its back buffer is lost at every present, so its frames are always whole;
 //  - a headless one: SDL's software renderer on an ARGB8888 surface of its own, which needs no
@@ -127,6 +130,7 @@ private:
     SDL_Renderer* renderer = nullptr; // owned
     SDL_Surface* surface = nullptr;   // owned; headless only
     SDL_Window* window = nullptr;     // not owned; window kinds only
+    std::unique_ptr<X11Present> x11;  // the software kind's present on an X11 window
     bool software = false;
     // SDL's software renderer hands out a streaming texture's own texels when it is locked; checked
     // once with a probe texture, as SDL promises only that writes through a lock land.
