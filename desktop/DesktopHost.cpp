@@ -52,9 +52,10 @@ constexpr float kFrameSeconds = 1.0f / 60;
 // table sleeps from one change of the clock to the next.
 constexpr unsigned kMaxQuietFrames = 15;
 constexpr unsigned kMaxQuietFramesOnDisplayWait = 120;
-// Drawn frames between two trims of the heap: a drag or an animation frees enough to give back,
-// the clock's one label a second does not (and trimming then costs more than the frame).
-constexpr std::uint64_t kFramesPerTrim = 30;
+// Frames drawn without a sleep between them that make a busy spell, after which the heap is
+// trimmed: a drag or an animation frees enough to give back, the clock's one label a second does
+// not (and a trim, about 2 ms, costs more than several seconds of a still table).
+constexpr std::uint64_t kBusySpellFrames = 30;
 constexpr int kDefaultWidth = 720;
 constexpr int kDefaultHeight = 1280;
 constexpr std::uint32_t kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
@@ -390,12 +391,12 @@ void DesktopHost::waitForNextFrame() {
     const unsigned limit = displayWait ? kMaxQuietFramesOnDisplayWait : kMaxQuietFrames;
     const unsigned quiet = maySleep() ? director->getQuietFrames(kFrameSeconds, limit) : 0;
     if (quiet > 0) {
-        if (director->getDrawnFrames() >= drawnAtTrim + kFramesPerTrim) {
+        if (director->getDrawnFrames() >= drawnAtSleep + kBusySpellFrames) {
             // Drawing leaves freed blocks in the heap, kept for reuse while frames follow one
             // another; before a sleep after a busy spell they go back to the system.
-            drawnAtTrim = director->getDrawnFrames();
             malloc_trim(0);
         }
+        drawnAtSleep = director->getDrawnFrames();
         // Asleep until the first frame with work is due, or input (or work from another thread)
         // arrives. The frames whose time came meanwhile then run one after the other: each is a
         // whole 1/60 s, so timers fire at the same game times as when every frame ran on time.

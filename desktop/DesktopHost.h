@@ -160,7 +160,7 @@ private:
     std::uint64_t frames = 0;
     std::uint64_t boundaries = 0; // frames that read input first
     bool firstFrameShown = false;
-    std::uint64_t drawnAtTrim = 0;        // drawn frames when the heap was last trimmed
+    std::uint64_t drawnAtSleep = 0;       // drawn frames when the host last went to sleep
     std::uint64_t framesSleptThrough = 0; // quiet frames stepped after a sleep
 
     // The frame clock, in performance-counter ticks.
