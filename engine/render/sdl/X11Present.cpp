@@ -24,9 +24,8 @@ namespace {
 bool visualMatchesSurface(Display* display, const XWindowAttributes& attributes) {
     const Visual* visual = attributes.visual;
     if (visual == nullptr || (visual->c_class != TrueColor && visual->c_class != DirectColor) ||
-        visual->red_mask != 0xff0000 ||
-        visual->green_mask != 0x00ff00 || visual->blue_mask != 0x0000ff ||
-        (attributes.depth != 24 && attributes.depth != 32)) {
+        visual->red_mask != 0xff0000 || visual->green_mask != 0x00ff00 ||
+        visual->blue_mask != 0x0000ff || (attributes.depth != 24 && attributes.depth != 32)) {
         return false;
     }
     int count = 0;

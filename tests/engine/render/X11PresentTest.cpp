@@ -8,6 +8,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <SDL_syswm.h>
+
 #include <X11/Xutil.h>
 
 namespace render_test {
@@ -80,7 +81,8 @@ Image gradient(int w, int h, std::uint8_t alpha) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             image.setPixel(x, y,
-                           Color4B(static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 3),
+                           Color4B(static_cast<std::uint8_t>(x * 5),
+                                   static_cast<std::uint8_t>(y * 3),
                                    static_cast<std::uint8_t>(200 - x), alpha));
         }
     }
@@ -89,7 +91,8 @@ Image gradient(int w, int h, std::uint8_t alpha) {
 
 TEST_F(X11PresentTest, WindowShowsTheWholeFrameThenOnlyItsDamagedRectangles) {
     Node* root = Node::create();
-    Sprite* back = Sprite::createWithTexture(Texture2D::createWithImage(gradient(kWidth, kHeight, 255)));
+    Sprite* back =
+        Sprite::createWithTexture(Texture2D::createWithImage(gradient(kWidth, kHeight, 255)));
     back->setAnchorPoint(Vec2(0, 0));
     root->addChild(back);
     Sprite* card = Sprite::createWithTexture(Texture2D::createWithImage(gradient(37, 23, 160)));
