@@ -6,6 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight texels at a time where the processor has AVX2, chosen when the program runs: the build
+// itself targets the plain x86-64 that every machine has.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define KLONDIKE_PIXEL_BLEND_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace engine::sdl {
 namespace {
@@ -103,18 +109,85 @@ void blendRowSse2(const std::uint8_t* in, std::uint8_t* out, int width) {
 }
 #endif
 
+#if defined(KLONDIKE_PIXEL_BLEND_AVX2)
+// The same as `blendFour`, lane for lane: AVX2's unpacks, shuffles and packs work within each
+// half of the register, so its two halves are two groups of four.
+__attribute__((target("avx2"))) inline __m256i blendPairAvx2(__m256i s16, __m256i d16,
+                                                             __m256i a16) {
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a16);
+    return _mm256_add_epi16(_mm256_mulhi_epu16(s16, a16), _mm256_mulhi_epu16(d16, keep));
+}
+
+__attribute__((target("avx2"))) inline __m256i alphaLanesAvx2(__m256i texels16) {
+    const __m256i lo = _mm256_shufflelo_epi16(texels16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_srli_epi16(_mm256_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3)), 8);
+}
+
+__attribute__((target("avx2"))) inline void blendEight(const std::uint8_t* in, std::uint8_t* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i alpha = _mm256_and_si256(s, alphaMask);
+    const __m256i isOpaque = _mm256_cmpeq_epi32(alpha, alphaMask);
+    const __m256i isClear = _mm256_cmpeq_epi32(alpha, zero);
+    const int opaque = _mm256_movemask_epi8(isOpaque);
+    const int clear = _mm256_movemask_epi8(isClear);
+    if (opaque == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), s);
+        return;
+    }
+    if (clear == -1) {
+        return;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    const __m256i sFull = _mm256_or_si256(s, alphaMask);
+    const __m256i sLo = _mm256_unpacklo_epi8(zero, sFull), sHi = _mm256_unpackhi_epi8(zero, sFull);
+    const __m256i dLo = _mm256_unpacklo_epi8(zero, d), dHi = _mm256_unpackhi_epi8(zero, d);
+    const __m256i aLo = alphaLanesAvx2(_mm256_unpacklo_epi8(zero, s));
+    const __m256i aHi = alphaLanesAvx2(_mm256_unpackhi_epi8(zero, s));
+    __m256i mixed = _mm256_packus_epi16(blendPairAvx2(sLo, dLo, aLo), blendPairAvx2(sHi, dHi, aHi));
+    if ((opaque | clear) != 0) {
+        mixed = _mm256_blendv_epi8(mixed, s, isOpaque);
+        mixed = _mm256_blendv_epi8(mixed, d, isClear);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), mixed);
+}
+
+__attribute__((target("avx2"))) void blendRowAvx2(const std::uint8_t* in, std::uint8_t* out,
+                                                  int width) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        blendEight(in + x * 4, out + x * 4);
+    }
+    if (x < width) {
+        blendRowSse2(in + x * 4, out + x * 4, width - x);
+    }
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+#endif
+
 } // namespace
 
 void blendPixels(const std::uint8_t* source, int sourcePitch, std::uint8_t* destination,
                  int destinationPitch, int width, int height) {
-#if defined(__SSE2__)
     if (width <= 0 || height <= 0) {
         return;
     }
-    for (int y = 0; y < height; ++y) {
-        blendRowSse2(source + static_cast<std::ptrdiff_t>(y) * sourcePitch,
-                     destination + static_cast<std::ptrdiff_t>(y) * destinationPitch, width);
+#if defined(KLONDIKE_PIXEL_BLEND_AVX2)
+    if (hasAvx2()) {
+        for (int y = 0; y < height; ++y) {
+            blendRowAvx2(source + static_cast<std::ptrdiff_t>(y) * sourcePitch,
+                         destination + static_cast<std::ptrdiff_t>(y) * destinationPitch, width);
+        }
+        return;
     }
+#endif
+#if defined(__SSE2__)
+    detail::blendPixelsSse2(source, sourcePitch, destination, destinationPitch, width, height);
 #else
     detail::blendPixelsPlain(source, sourcePitch, destination, destinationPitch, width, height);
 #endif
@@ -152,6 +225,16 @@ void copyOpaquePixels(const std::uint8_t* source, int sourcePitch, std::uint8_t*
 }
 
 namespace detail {
+
+#if defined(__SSE2__)
+void blendPixelsSse2(const std::uint8_t* source, int sourcePitch, std::uint8_t* destination,
+                     int destinationPitch, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        blendRowSse2(source + static_cast<std::ptrdiff_t>(y) * sourcePitch,
+                     destination + static_cast<std::ptrdiff_t>(y) * destinationPitch, width);
+    }
+}
+#endif
 
 void blendPixelsPlain(const std::uint8_t* source, int sourcePitch, std::uint8_t* destination,
                       int destinationPitch, int width, int height) {

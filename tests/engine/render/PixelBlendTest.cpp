@@ -16,6 +16,7 @@ namespace {
 using engine::sdl::blendPixels;
 using engine::sdl::copyOpaquePixels;
 using engine::sdl::detail::blendPixelsPlain;
+using engine::sdl::detail::blendPixelsSse2;
 
 constexpr int kSide = 256;
 
@@ -25,7 +26,9 @@ struct Loop {
     const char* name;
     BlendLoop blend;
 };
-constexpr Loop kLoops[] = {{"vector", blendPixels}, {"plain", blendPixelsPlain}};
+// The one the machine picks (AVX2 where it has it), the four-texel one and the plain one.
+constexpr Loop kLoops[] = {
+    {"vector", blendPixels}, {"sse2", blendPixelsSse2}, {"plain", blendPixelsPlain}};
 // The headless surface and render targets; the window's surface under X.
 constexpr Uint32 kScreenFormats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888};
 

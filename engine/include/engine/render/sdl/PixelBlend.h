@@ -21,6 +21,11 @@ void copyOpaquePixels(const std::uint8_t* source, int sourcePitch, std::uint8_t*
                       int destinationPitch, int width, int height, bool keepAlpha);
 
 namespace detail {
+#if defined(__SSE2__)
+// Four texels at a time: what `blendPixels` uses where the processor lacks AVX2.
+void blendPixelsSse2(const std::uint8_t* source, int sourcePitch, std::uint8_t* destination,
+                     int destinationPitch, int width, int height);
+#endif
 // The same texel by texel, without vector instructions: what `blendPixels` falls back to where
 // SSE2 is missing, and the reference its vector loop is tested against.
 void blendPixelsPlain(const std::uint8_t* source, int sourcePitch, std::uint8_t* destination,
