@@ -61,6 +61,45 @@ constexpr std::uint64_t kKings =
     (std::uint64_t{1} << makeCard(0, 13)) | (std::uint64_t{1} << makeCard(1, 13)) |
     (std::uint64_t{1} << makeCard(2, 13)) | (std::uint64_t{1} << makeCard(3, 13));
 
+constexpr std::uint64_t kAllCards = (std::uint64_t{1} << 52) - 1;
+// The cards, as bits, with both their targets in `cards` (kings, which have none, included):
+// a card's targets are the two suits of the other colour one value up, so this works on the
+// suits' 13-bit rows at once.
+constexpr std::uint64_t allTargetsIn(std::uint64_t cards) {
+    constexpr std::uint64_t kRow = (std::uint64_t{1} << 13) - 1;
+    constexpr std::uint64_t kKing = std::uint64_t{1} << 12;
+    const std::uint64_t reds = cards & (cards >> 26) & kRow;
+    const std::uint64_t blacks = (cards >> 13) & (cards >> 39) & kRow;
+    const std::uint64_t forRed = (blacks >> 1) | kKing;
+    const std::uint64_t forBlack = (reds >> 1) | kKing;
+    return forRed | (forBlack << 13) | (forRed << 26) | (forBlack << 39);
+}
+// The cards, as bits, with a card that could be put on them in `cards`: one of the two suits of
+// the other colour, one value down.
+constexpr std::uint64_t withTakerIn(std::uint64_t cards) {
+    constexpr std::uint64_t kRow = (std::uint64_t{1} << 13) - 1;
+    const std::uint64_t reds = (cards | (cards >> 26)) & kRow;
+    const std::uint64_t blacks = ((cards >> 13) | (cards >> 39)) & kRow;
+    const std::uint64_t forRed = (blacks << 1) & kRow;
+    const std::uint64_t forBlack = (reds << 1) & kRow;
+    return forRed | (forBlack << 13) | (forRed << 26) | (forBlack << 39);
+}
+// The cards, as bits, whose other card of the same colour and value is in `cards`.
+constexpr std::uint64_t sameColourTwins(std::uint64_t cards) {
+    return ((cards >> 26) | (cards << 26)) & kAllCards;
+}
+// The cards with a lower card of their suit in `cards`: the ones above the lowest of each row.
+constexpr std::uint64_t aboveLowestOfSuit(std::uint64_t cards) {
+    constexpr std::uint64_t kRow = (std::uint64_t{1} << 13) - 1;
+    std::uint64_t above = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        const std::uint64_t row = (cards >> (13 * suit)) & kRow;
+        const std::uint64_t lowest = row & (0 - row);
+        above |= (~((lowest << 1) - 1) & kRow) << (13 * suit);
+    }
+    return above;
+}
+
 // A restart's lift of a move: a hash of the restart and the move, the same on every run.
 constexpr std::uint32_t shaken(std::uint32_t restart, Card card, int from, int to) {
     std::uint32_t h = (card * 2654435761u) ^ (static_cast<std::uint32_t>(to) * 40503u) ^
@@ -191,81 +230,87 @@ bool Solver::isStuck(const Position& p) {
     auto bit = [](int card) { return std::uint64_t{1} << card; };
     std::uint64_t stuck = 0;
     std::uint64_t onTable = 0;
-    std::array<std::uint8_t, 52> pileOf{};
-    std::array<std::uint8_t, 52> indexOf{};
+    // Each pile's fixed cards, and its lowest face-up card (kNoCard when it has none).
+    std::array<std::uint64_t, Position::kTableauCount> fixedOf{};
+    std::array<Card, Position::kTableauCount> baseOf{};
+    std::uint64_t bases = 0;
     for (int pile = 0; pile < Position::kTableauCount; ++pile) {
-        const int last = std::min(p.faceDownCount(pile), p.pileSize(pile) - 1);
-        for (int index = 0; index < p.pileSize(pile); ++index) {
-            const Card card = p.pileCard(pile, index);
-            onTable |= bit(card);
-            pileOf[card] = static_cast<std::uint8_t>(pile);
-            indexOf[card] = static_cast<std::uint8_t>(index);
-            if (index <= last && valueOf(card) != 13) {
-                stuck |= bit(card);
-            }
+        const int size = p.pileSize(pile);
+        const int last = std::min(p.faceDownCount(pile), size - 1);
+        std::uint64_t fixed = 0;
+        for (int index = 0; index <= last; ++index) {
+            fixed |= bit(p.pileCard(pile, index));
+        }
+        std::uint64_t all = fixed;
+        for (int index = last + 1; index < size; ++index) {
+            all |= bit(p.pileCard(pile, index));
+        }
+        onTable |= all;
+        stuck |= fixed & ~kKings;
+        fixedOf[static_cast<std::size_t>(pile)] = fixed;
+        baseOf[static_cast<std::size_t>(pile)] = kNoCard;
+        if (last >= 0 && last == p.faceDownCount(pile)) {
+            const Card base = p.pileCard(pile, last);
+            baseOf[static_cast<std::size_t>(pile)] = base;
+            bases |= bit(base);
         }
     }
-    const std::uint64_t offTable = ((std::uint64_t{1} << 52) - 1) & ~onTable & ~kKings;
+    const std::uint64_t offTable = kAllCards & ~onTable & ~kKings;
     while (stuck != 0) {
-        // The cards under a card of S, pile by pile.
+        // The cards under a card of S, pile by pile: under the highest one of S.
         std::uint64_t covered = 0;
         for (int pile = 0; pile < Position::kTableauCount; ++pile) {
-            std::uint64_t under = 0;
-            const int last = std::min(p.faceDownCount(pile), p.pileSize(pile) - 1);
-            for (int index = 0; index <= last; ++index) {
-                const Card card = p.pileCard(pile, index);
-                if ((stuck & bit(card)) != 0) {
-                    covered |= under;
-                }
-                under |= bit(card);
+            const std::uint64_t fixed = fixedOf[static_cast<std::size_t>(pile)];
+            if ((fixed & stuck) == 0) {
+                continue;
             }
+            std::uint64_t atOrAbove = 0;
+            for (int index = std::min(p.faceDownCount(pile), p.pileSize(pile) - 1); index >= 0;
+                 --index) {
+                const Card card = p.pileCard(pile, index);
+                atOrAbove |= bit(card);
+                if ((stuck & bit(card)) != 0) {
+                    break;
+                }
+            }
+            covered |= fixed & ~atOrAbove;
         }
         // Cards that can never lie on top of a pile while S stands: the covered ones, and the
         // ones off the table (stock, waste, home) that are no king and could only be put on
-        // cards of that kind.
+        // cards of that kind. Each round settles one more value at least, from the top down.
         std::uint64_t dead = covered;
+        std::uint64_t targetsDead = allTargetsIn(dead);
         for (;;) {
-            std::uint64_t more = 0;
-            for (std::uint64_t rest = offTable & ~dead; rest != 0; rest &= rest - 1) {
-                const int card = std::countr_zero(rest);
-                if ((kCardLinks.targets[static_cast<std::size_t>(card)] & ~dead) == 0) {
-                    more |= bit(card);
-                }
-            }
+            const std::uint64_t more = offTable & ~dead & targetsDead;
             if (more == 0) {
                 break;
             }
             dead |= more;
+            targetsDead = allTargetsIn(dead);
         }
-        auto homeBlocked = [&](int card) {
-            return (kCardLinks.lower[static_cast<std::size_t>(card)] & (stuck | covered)) != 0;
-        };
-        std::uint64_t free = 0;
-        for (std::uint64_t rest = stuck; rest != 0; rest &= rest - 1) {
-            const int card = std::countr_zero(rest);
-            const std::uint64_t t = kCardLinks.targets[static_cast<std::size_t>(card)];
-            const bool targetsBlocked = (t & ~dead) == 0;
-            bool homeClosed = homeBlocked(card);
-            if (!homeClosed && targetsBlocked) {
-                // The lowest face-up card goes home only once the cards on it have all left:
-                // each goes onto its other place (with those above it), or home once those
-                // above it have left.
-                const int pile = pileOf[static_cast<std::size_t>(card)];
-                const int index = indexOf[static_cast<std::size_t>(card)];
-                if (index == p.faceDownCount(pile)) {
-                    // From the top down: can the cards from the i-th up all leave?
-                    bool clears = true;
-                    for (int i = p.pileSize(pile) - 1; i > index; --i) {
-                        const Card above = p.pileCard(pile, i);
-                        const bool otherPlace = (kCardLinks.targets[above] &
-                                                 ~bit(p.pileCard(pile, i - 1)) & ~dead) != 0;
-                        clears = otherPlace || (clears && !homeBlocked(above));
-                    }
-                    homeClosed = !clears;
-                }
+        const std::uint64_t homeBlocked = aboveLowestOfSuit(stuck | covered);
+        // A card of S is free when it could go home or has a target that could lie on top.
+        std::uint64_t free = stuck & ~(homeBlocked & targetsDead);
+        for (std::uint64_t rest = free & bases & targetsDead; rest != 0; rest &= rest - 1) {
+            // The lowest face-up card goes home only once the cards on it have all left: each
+            // goes onto its other place (with those above it), or home once those above it
+            // have left.
+            const auto card = static_cast<Card>(std::countr_zero(rest));
+            int pile = 0;
+            while (baseOf[static_cast<std::size_t>(pile)] != card) {
+                ++pile;
             }
-            if (!homeClosed || !targetsBlocked) {
-                free |= bit(card);
+            const int index = p.faceDownCount(pile);
+            // From the top down: can the cards from the i-th up all leave?
+            bool clears = true;
+            for (int i = p.pileSize(pile) - 1; i > index; --i) {
+                const Card above = p.pileCard(pile, i);
+                const bool otherPlace =
+                    (kCardLinks.targets[above] & ~bit(p.pileCard(pile, i - 1)) & ~dead) != 0;
+                clears = otherPlace || (clears && (homeBlocked & bit(above)) == 0);
+            }
+            if (!clears) {
+                free &= ~bit(card);
             }
         }
         if (free == 0) {
@@ -335,6 +380,16 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
     }
     auto fits = [&](Card card, int q) {
         return (p.pileSize(q) > 0 || q == firstEmpty) && p.canPlaceOnPile(card, q);
+    };
+    // Most cards fit nowhere: a look at the piles' top cards says so before any pile is tried.
+    std::uint64_t tops = 0;
+    for (int q = 0; q < Position::kTableauCount; ++q) {
+        if (p.pileSize(q) > 0) {
+            tops |= std::uint64_t{1} << p.pileCard(q, p.pileSize(q) - 1);
+        }
+    }
+    auto mayFit = [&](Card card) {
+        return (kCardLinks.targets[card] & tops) != 0 || (valueOf(card) == 13 && firstEmpty >= 0);
     };
 
     // Cards that could be put onto the tableau now: run bases, cards the stock can bring to the
@@ -406,8 +461,11 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
 
     std::array<int, Position::kTableauCount> runStart{};
     std::uint64_t runCards = 0;
-    // Run cards above another face-up card, and that card for each of them.
+    // Run cards above another face-up card. The card under one of them takes it and the other
+    // card of its colour and value; a position built by hand may break that rule, and those
+    // cards keep the card under them.
     std::uint64_t midRun = 0;
+    std::uint64_t oddRun = 0;
     std::array<Card, 52> underOf{};
     for (int pile = 0; pile < Position::kTableauCount; ++pile) {
         const int size = p.pileSize(pile);
@@ -427,8 +485,13 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
                 (index > p.faceDownCount(pile) && p.canPlaceHome(p.pileCard(pile, index - 1)))) {
                 productive |= bit(card);
             } else if (index > p.faceDownCount(pile)) {
-                midRun |= bit(card);
-                underOf[card] = p.pileCard(pile, index - 1);
+                const Card under = p.pileCard(pile, index - 1);
+                if (valueOf(under) == valueOf(card) + 1) {
+                    midRun |= bit(card);
+                } else {
+                    oddRun |= bit(card);
+                    underOf[card] = under;
+                }
             }
         }
     }
@@ -441,18 +504,13 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
     auto takersOf = [](Card base) { return kCardLinks.takers[base]; };
 
     // A king that is not at the bottom of its pile already.
-    bool kingWantsRoom = false;
-    for (int suit = 0; suit < 4; ++suit) {
-        const Card king = makeCard(suit, 13);
-        if ((movable & bit(king)) == 0) {
-            continue;
+    std::uint64_t bottoms = 0;
+    for (int pile = 0; pile < Position::kTableauCount; ++pile) {
+        if (p.pileSize(pile) > 0) {
+            bottoms |= bit(p.pileCard(pile, 0));
         }
-        bool atBottom = false;
-        for (int pile = 0; pile < Position::kTableauCount; ++pile) {
-            atBottom = atBottom || (p.pileSize(pile) > 0 && p.pileCard(pile, 0) == king);
-        }
-        kingWantsRoom = kingWantsRoom || !atBottom;
     }
+    const bool kingWantsRoom = (movable & kKings & ~bottoms) != 0;
 
     // Cards from the stock and waste and foundation tops only connect: put on the tableau they
     // gain something only when a card that gains by moving (or another such connector) can then
@@ -474,40 +532,32 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
     // then take a card that gains: so chains of such moves count, up to a fixed point.
     std::uint64_t useful = 0;
     for (;;) {
-        std::uint64_t more = 0;
-        std::uint64_t moreGain = 0;
-        for (std::uint64_t rest = connectors & ~useful; rest != 0; rest &= rest - 1) {
-            const auto card = static_cast<Card>(std::countr_zero(rest));
-            if ((takersOf(card) & (gain | useful)) != 0) {
-                more |= bit(card);
-            }
-        }
-        for (std::uint64_t rest = midRun & ~gain; rest != 0; rest &= rest - 1) {
+        const std::uint64_t more = connectors & ~useful & withTakerIn(gain | useful);
+        std::uint64_t moreGain = midRun & ~gain & sameColourTwins(gain | useful);
+        for (std::uint64_t rest = oddRun & ~gain; rest != 0; rest &= rest - 1) {
             const auto card = static_cast<Card>(std::countr_zero(rest));
             if ((takersOf(underOf[card]) & (gain | useful) & ~bit(card)) != 0) {
                 moreGain |= bit(card);
             }
         }
-        // A card at home is worth taking back when a lower card of its suit is.
-        for (int suit = 0; suit < 4; ++suit) {
-            for (int height = p.foundationHeight(suit); height >= 2; --height) {
-                const Card card = makeCard(suit, height);
-                if (((useful | more) & bit(card)) == 0 &&
-                    ((useful | more) & bit(makeCard(suit, height - 1))) != 0) {
-                    more |= bit(card);
-                }
-            }
-        }
-        if (more == 0 && moreGain == 0) {
+        // A card at home is worth taking back when a lower card of its suit is: all those above
+        // the lowest such one.
+        const std::uint64_t reached = useful | more;
+        const std::uint64_t homeMore =
+            homeCards & aboveLowestOfSuit(reached & homeCards) & ~reached;
+        if ((more | homeMore) == 0 && moreGain == 0) {
             break;
         }
-        useful |= more;
+        useful |= more | homeMore;
         gain |= moreGain;
     }
 
     for (int i = 0; i < wasteCardCount; ++i) {
         const Card card = wasteCards[static_cast<std::size_t>(i)];
         if (!p.isDraw3() && (useful & bit(card)) == 0) {
+            continue;
+        }
+        if (!mayFit(card)) {
             continue;
         }
         const int draws = wasteDraws[static_cast<std::size_t>(i)];
@@ -532,6 +582,9 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
         }
         for (int index = runStart[static_cast<std::size_t>(pile)]; index < size; ++index) {
             const Card card = p.pileCard(pile, index);
+            if (!mayFit(card)) {
+                continue;
+            }
             int score = kScoreShuffle;
             if (index == down && down > 0) {
                 score = kScoreUncover + down;
@@ -570,7 +623,7 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
             continue;
         }
         const Card card = makeCard(suit, height);
-        if ((useful & bit(card)) == 0) {
+        if ((useful & bit(card)) == 0 || !mayFit(card)) {
             continue;
         }
         for (int q = 0; q < Position::kTableauCount; ++q) {
