@@ -172,21 +172,6 @@ int Position::faceDownTotal() const {
     return total;
 }
 
-bool Position::isSafeHome(Card card) const {
-    const int v = valueOf(card);
-    const int h = home[suitOf(card)];
-    if (v > h + 1) {
-        return false;
-    }
-    if (v <= 2) {
-        return true;
-    }
-    const bool red = suitOf(card) % 2 == 0;
-    const int a = home[red ? 1 : 0];
-    const int b = home[red ? 3 : 2];
-    return std::min(a, b) >= v - 2 && std::max(a, b) >= v - 1;
-}
-
 Card Position::takeWasteTop() {
     const Card card = talon[wasteSize - 1];
     std::copy(talon.begin() + wasteSize, talon.begin() + talonSize, talon.begin() + wasteSize - 1);
@@ -201,22 +186,6 @@ void Position::turnUpTop(int pile) {
         down[pile] -= 1;
         markPile(pile);
     }
-}
-
-bool Position::tapStock(bool& drew) {
-    if (wasteSize < talonSize) {
-        wasteSize =
-            static_cast<std::uint8_t>(std::min<int>(talonSize, wasteSize + (draw3 ? 3 : 1)));
-        drew = true;
-        return true;
-    }
-    drew = false;
-    if (wasteSize == 0) {
-        return false;
-    }
-    // Turned over, the waste's bottom card is the next one drawn: the order stays as it was.
-    wasteSize = 0;
-    return true;
 }
 
 void Position::autoMoves() {

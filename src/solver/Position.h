@@ -6,6 +6,7 @@
 // automatic moves the table makes after each move of the player. Plain values only: no engine,
 // no allocation, cheap to copy.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -133,8 +134,22 @@ public:
         return differentColours(top, card) && valueOf(top) - 1 == valueOf(card);
     }
     bool canPlaceHome(Card card) const { return home[suitOf(card)] + 1 == valueOf(card); }
-    // The safe rule of the automatic moves.
-    bool isSafeHome(Card card) const;
+    // The safe rule of the automatic moves. Inline: the automatic moves ask it of every pile's
+    // top card after every move.
+    bool isSafeHome(Card card) const {
+        const int v = valueOf(card);
+        const int h = home[suitOf(card)];
+        if (v > h + 1) {
+            return false;
+        }
+        if (v <= 2) {
+            return true;
+        }
+        const bool red = suitOf(card) % 2 == 0;
+        const int a = home[red ? 1 : 0];
+        const int b = home[red ? 3 : 2];
+        return std::min(a, b) >= v - 2 && std::max(a, b) >= v - 1;
+    }
 
     // Makes `move` as the table does, automatic moves after it included; false (and nothing
     // changed) when the table would not take it.
@@ -161,7 +176,21 @@ private:
     void turnUpTop(int pile);
     // One tap on the stock; false when stock and waste are empty. `drew`: cards were drawn (not a
     // turn-over of the waste).
-    bool tapStock(bool& drew);
+    bool tapStock(bool& drew) {
+        if (wasteSize < talonSize) {
+            wasteSize =
+                static_cast<std::uint8_t>(std::min<int>(talonSize, wasteSize + (draw3 ? 3 : 1)));
+            drew = true;
+            return true;
+        }
+        drew = false;
+        if (wasteSize == 0) {
+            return false;
+        }
+        // Turned over, the waste's bottom card is the next one drawn: the order stays as it was.
+        wasteSize = 0;
+        return true;
+    }
 
     std::array<std::array<Card, kPileCapacity>, kTableauCount> piles{};
     std::array<std::uint8_t, kTableauCount> size{};
