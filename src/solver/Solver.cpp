@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__linux__)
@@ -159,9 +160,14 @@ Solver::Solver(Budget budget)
     usedBlocks.assign((seenSize / kBlockSlots + 63) / 64, 0);
     frames.resize(kMaxDepth);
     steps.resize(kStepPool);
+    // A position is plain bytes (trivially copyable), so raw memory holds it once one is copied
+    // in; the pages come zeroed and untouched from the system.
+    static_assert(std::is_trivially_copyable_v<Position>);
+    children.reset(static_cast<Position*>(std::malloc(kStepPool * sizeof(Position))));
+    childCapacity = children != nullptr ? kStepPool : 0;
 }
 
-void Solver::FreeTable::operator()(std::uint64_t* table) const {
+void Solver::FreeTable::operator()(void* table) const {
     std::free(table);
 }
 
@@ -652,9 +658,12 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
     // changed piles.
     p.canonicalHash();
     std::uint32_t kept = 0;
+    Position spare;
     for (std::uint32_t i = 0; i < frame.count; ++i) {
         Step step = begin[i];
-        Position next = p;
+        // A win is taken at once, so a step moved back behind one is never made.
+        Position& next = first + kept < childCapacity ? children[first + kept] : spare;
+        next = p;
         if (!applyStep(next, step)) {
             continue;
         }
@@ -720,8 +729,13 @@ Answer Solver::search(const Position& start, std::uint64_t stateLimit,
             return Answer::Undecided;
         }
         Frame& child = frames[static_cast<std::size_t>(depth) + 1];
-        child.position = frame.position;
-        applyStep(child.position, step);
+        const std::uint32_t made = frame.first + frame.next - 1;
+        if (made < childCapacity) {
+            child.position = children[made];
+        } else {
+            child.position = frame.position;
+            applyStep(child.position, step);
+        }
         complete = generate(child, frame.first + frame.count) && complete;
         ++depth;
     }

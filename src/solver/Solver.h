@@ -12,9 +12,10 @@
 // Then the whole search, with the rest.
 //
 // One Solver holds its tables (allocated once, at construction: 8 bytes a slot of the table of
-// positions seen, at most three quarters full, about 34 MB in all for the default budget) and is
-// used by one thread at a time; solve as many positions with it as you like. The search itself
-// allocates nothing.
+// positions seen, at most three quarters full, about 34 MB in all for the default budget, and
+// 19 MB more of room for the positions along the search path, of which a search touches only
+// what its path needs) and is used by one thread at a time; solve as many positions with it as
+// you like. The search itself allocates nothing.
 
 #include "solver/Position.h"
 
@@ -95,7 +96,7 @@ private:
     // Open addressing over 64-bit hashes (0: empty), at most three quarters full. A bit a block
     // of slots marks the blocks that hold something, so that the next search clears only those.
     struct FreeTable {
-        void operator()(std::uint64_t* table) const;
+        void operator()(void* table) const;
     };
     std::unique_ptr<std::uint64_t[], FreeTable> seen;
     std::uint64_t seenSize = 0;
@@ -106,6 +107,11 @@ private:
     // The search path, and the steps of every frame on it, one after the other.
     std::vector<Frame> frames;
     std::vector<Step> steps;
+    // Beside each step, the position it leads to, as worked out for its hash: the search takes
+    // it from here instead of making it again. Its memory is touched only as deep as the path
+    // goes. Steps from `childCapacity` on (none when the memory could not be had) are made again.
+    std::unique_ptr<Position[], FreeTable> children;
+    std::uint32_t childCapacity = 0;
 };
 
 } // namespace solver
