@@ -323,31 +323,43 @@ bool Position::apply(const Move& move) {
     return true;
 }
 
-std::uint64_t Position::canonicalHash() const {
-    // A sum of the piles' own hashes does not depend on their order. Each card's key depends on
-    // its place in its pile, so no chain of mixing runs through the pile. A move changes one or
-    // two piles, so each pile's hash is kept until its pile changes.
+void Position::refreshStaleShares() const {
+    // Each card's key depends on its place in its pile, so no chain of mixing runs through the
+    // pile. A move changes one or two piles, so each pile's share is kept until its pile changes.
     for (unsigned rest = stale & ((1u << kTableauCount) - 1); rest != 0; rest &= rest - 1) {
         const int p = std::countr_zero(rest);
         std::uint64_t pileHash = kKeys.down[down[p]];
+        std::uint64_t fixed = 0;
         for (int i = 0; i < size[p]; ++i) {
             pileHash ^= kKeys.pile[i][piles[p][i]];
+            if (i <= down[p]) {
+                fixed |= cardBit(piles[p][i]);
+            }
         }
         pileHashes[p] = mix(pileHash);
+        fixedSets[p] = fixed;
     }
     if ((stale & kStaleTalon) != 0) {
         std::uint64_t talonHash = kKeys.talonSize[talonSize];
+        std::uint64_t cards = 0;
         for (int i = 0; i < talonSize; ++i) {
             talonHash ^= kKeys.talon[i][talon[i]];
+            cards |= cardBit(talon[i]);
         }
-        talonCards = talonHash;
+        talonHashShare = talonHash;
+        talonSet = cards;
     }
     stale = 0;
+}
+
+std::uint64_t Position::canonicalHash() const {
+    // A sum of the piles' own hashes does not depend on their order.
+    refreshShares();
     std::uint64_t hash = 0;
     for (const std::uint64_t pileHash : pileHashes) {
         hash += pileHash;
     }
-    std::uint64_t talonHash = talonCards;
+    std::uint64_t talonHash = talonHashShare;
     // In draw-one every card of the stock and waste can be brought to the top at any time, in
     // the same order: where the pointer stands changes nothing of what can be played. In
     // draw-three taps alone lead from any waste to an empty one (through the turn-over) and from

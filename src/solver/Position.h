@@ -52,6 +52,11 @@ constexpr bool differentColours(Card a, Card b) {
     return detail::kCardFacts.red[a] != detail::kCardFacts.red[b];
 }
 
+// A card as a bit of a set of cards; no bit for a byte that is no card.
+constexpr std::uint64_t cardBit(Card card) {
+    return card < 52 ? std::uint64_t{1} << card : 0;
+}
+
 // "h9", "sK", "dA": the card in a short text.
 std::string cardText(Card card);
 
@@ -167,6 +172,18 @@ public:
     // only in how far the stock has been drawn).
     std::uint64_t canonicalHash() const;
 
+    // As a bit a card, kept with the hash's shares: the cards of a pile that have only face-down
+    // cards under them (the face-down ones and the lowest face-up one), and the cards of the
+    // stock and waste.
+    std::uint64_t fixedCards(int pile) const {
+        refreshShares();
+        return fixedSets[pile];
+    }
+    std::uint64_t talonCards() const {
+        refreshShares();
+        return talonSet;
+    }
+
     // A text picture of the piles, one line each, for logs and failing tests.
     std::string text() const;
 
@@ -205,8 +222,16 @@ private:
     // pile in `stale`, and one for the talon.
     static constexpr std::uint8_t kStaleTalon = 0x80;
     void markPile(int pile) { stale |= static_cast<std::uint8_t>(1u << pile); }
+    void refreshShares() const {
+        if (stale != 0) {
+            refreshStaleShares();
+        }
+    }
+    void refreshStaleShares() const;
     mutable std::array<std::uint64_t, kTableauCount> pileHashes{};
-    mutable std::uint64_t talonCards = 0;
+    mutable std::array<std::uint64_t, kTableauCount> fixedSets{};
+    mutable std::uint64_t talonHashShare = 0;
+    mutable std::uint64_t talonSet = 0;
     mutable std::uint8_t stale = 0xff;
 };
 

@@ -235,33 +235,27 @@ bool Solver::isStuck(const Position& p) {
     // cards that could move until none can.
     auto bit = [](int card) { return std::uint64_t{1} << card; };
     std::uint64_t stuck = 0;
-    std::uint64_t onTable = 0;
     // Each pile's fixed cards, and its lowest face-up card (kNoCard when it has none).
     std::array<std::uint64_t, Position::kTableauCount> fixedOf{};
     std::array<Card, Position::kTableauCount> baseOf{};
     std::uint64_t bases = 0;
     for (int pile = 0; pile < Position::kTableauCount; ++pile) {
-        const int size = p.pileSize(pile);
-        const int last = std::min(p.faceDownCount(pile), size - 1);
-        std::uint64_t fixed = 0;
-        for (int index = 0; index <= last; ++index) {
-            fixed |= bit(p.pileCard(pile, index));
-        }
-        std::uint64_t all = fixed;
-        for (int index = last + 1; index < size; ++index) {
-            all |= bit(p.pileCard(pile, index));
-        }
-        onTable |= all;
+        const std::uint64_t fixed = p.fixedCards(pile);
         stuck |= fixed & ~kKings;
         fixedOf[static_cast<std::size_t>(pile)] = fixed;
         baseOf[static_cast<std::size_t>(pile)] = kNoCard;
-        if (last >= 0 && last == p.faceDownCount(pile)) {
-            const Card base = p.pileCard(pile, last);
+        if (p.faceDownCount(pile) < p.pileSize(pile)) {
+            const Card base = p.pileCard(pile, p.faceDownCount(pile));
             baseOf[static_cast<std::size_t>(pile)] = base;
             bases |= bit(base);
         }
     }
-    const std::uint64_t offTable = kAllCards & ~onTable & ~kKings;
+    // Every card is in one place: off the table means in the stock, the waste or at home.
+    std::uint64_t offTable = p.talonCards();
+    for (int suit = 0; suit < 4; ++suit) {
+        offTable |= ((std::uint64_t{1} << p.foundationHeight(suit)) - 1) << (13 * suit);
+    }
+    offTable &= ~kKings;
     while (stuck != 0) {
         // The cards under a card of S, pile by pile: under the highest one of S.
         std::uint64_t covered = 0;
