@@ -131,6 +131,10 @@ bool Position::setTalon(const Card* waste, int wasteCount, const Card* stock, in
     std::copy_n(stock, stockCount, talon.begin() + wasteCount);
     wasteSize = static_cast<std::uint8_t>(wasteCount);
     talonSize = static_cast<std::uint8_t>(wasteCount + stockCount);
+    talonSet = 0;
+    for (int i = 0; i < talonSize; ++i) {
+        talonSet |= cardBit(talon[i]);
+    }
     stale |= kStaleTalon;
     return true;
 }
@@ -177,6 +181,7 @@ Card Position::takeWasteTop() {
     std::copy(talon.begin() + wasteSize, talon.begin() + talonSize, talon.begin() + wasteSize - 1);
     wasteSize -= 1;
     talonSize -= 1;
+    talonSet &= ~cardBit(card);
     stale |= kStaleTalon;
     return card;
 }
@@ -330,24 +335,22 @@ void Position::refreshStaleShares() const {
         const int p = std::countr_zero(rest);
         std::uint64_t pileHash = kKeys.down[down[p]];
         std::uint64_t fixed = 0;
+        const int last = std::min<int>(down[p], size[p] - 1);
+        for (int i = 0; i <= last; ++i) {
+            fixed |= cardBit(piles[p][i]);
+        }
         for (int i = 0; i < size[p]; ++i) {
             pileHash ^= kKeys.pile[i][piles[p][i]];
-            if (i <= down[p]) {
-                fixed |= cardBit(piles[p][i]);
-            }
         }
         pileHashes[p] = mix(pileHash);
         fixedSets[p] = fixed;
     }
     if ((stale & kStaleTalon) != 0) {
         std::uint64_t talonHash = kKeys.talonSize[talonSize];
-        std::uint64_t cards = 0;
         for (int i = 0; i < talonSize; ++i) {
             talonHash ^= kKeys.talon[i][talon[i]];
-            cards |= cardBit(talon[i]);
         }
         talonHashShare = talonHash;
-        talonSet = cards;
     }
     stale = 0;
 }

@@ -172,17 +172,14 @@ public:
     // only in how far the stock has been drawn).
     std::uint64_t canonicalHash() const;
 
-    // As a bit a card, kept with the hash's shares: the cards of a pile that have only face-down
-    // cards under them (the face-down ones and the lowest face-up one), and the cards of the
-    // stock and waste.
+    // As a bit a card: the cards of a pile that have only face-down cards under them (the
+    // face-down ones and the lowest face-up one), kept with the hash's shares, and the cards of
+    // the stock and waste.
     std::uint64_t fixedCards(int pile) const {
         refreshShares();
         return fixedSets[pile];
     }
-    std::uint64_t talonCards() const {
-        refreshShares();
-        return talonSet;
-    }
+    std::uint64_t talonCards() const { return talonSet; }
 
     // A text picture of the piles, one line each, for logs and failing tests.
     std::string text() const;
@@ -231,7 +228,7 @@ private:
     mutable std::array<std::uint64_t, kTableauCount> pileHashes{};
     mutable std::array<std::uint64_t, kTableauCount> fixedSets{};
     mutable std::uint64_t talonHashShare = 0;
-    mutable std::uint64_t talonSet = 0;
+    std::uint64_t talonSet = 0;
     mutable std::uint8_t stale = 0xff;
 };
 
