@@ -345,7 +345,7 @@ bool Solver::isStuck(const Position& p) {
 // The delays above assume that the table's automatic moves do not tell the early and the late
 // line apart (a card left uncovered for longer could be sent home in between).
 bool Solver::generate(Frame& frame, std::uint32_t first) {
-    const Position& p = frame.position;
+    const Position& p = *frame.position;
     frame.first = first;
     frame.count = 0;
     frame.next = 0;
@@ -680,7 +680,8 @@ Answer Solver::search(const Position& start, std::uint64_t stateLimit,
                       std::chrono::steady_clock::time_point deadline, std::vector<Move>& moves) {
     forgetAll();
     remember(start.canonicalHash());
-    frames[0].position = start;
+    frames[0].own = start;
+    frames[0].position = &frames[0].own;
     bool complete = generate(frames[0], 0);
     int depth = 0;
     while (depth >= 0) {
@@ -725,10 +726,11 @@ Answer Solver::search(const Position& start, std::uint64_t stateLimit,
         Frame& child = frames[static_cast<std::size_t>(depth) + 1];
         const std::uint32_t made = frame.first + frame.next - 1;
         if (made < childCapacity) {
-            child.position = children[made];
+            child.position = &children[made];
         } else {
-            child.position = frame.position;
-            applyStep(child.position, step);
+            child.own = *frame.position;
+            applyStep(child.own, step);
+            child.position = &child.own;
         }
         complete = generate(child, frame.first + frame.count) && complete;
         ++depth;

@@ -66,9 +66,11 @@ private:
         std::int16_t score = 0;
     };
     static constexpr std::uint8_t kNoTarget = 0xff;
-    // One position on the search path, with its steps in `steps` from `first` on.
+    // One position on the search path, with its steps in `steps` from `first` on. The position
+    // is the one its step made, in `children`, or else the frame's own.
     struct Frame {
-        Position position;
+        const Position* position = nullptr;
+        Position own;
         std::uint32_t first = 0;
         std::uint32_t count = 0;
         std::uint32_t next = 0;
