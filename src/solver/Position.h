@@ -215,8 +215,8 @@ private:
     std::array<std::uint8_t, 4> home{};
     bool draw3 = false;
     bool autoMove = true;
-    // The hash's share of each pile and of the talon's cards, kept until they change: a bit a
-    // pile in `stale`, and one for the talon.
+    // The hash's share of each pile (with the pile's fixed cards) and of the talon's cards, kept
+    // until they change: a bit a pile in `stale`, and one for the talon.
     static constexpr std::uint8_t kStaleTalon = 0x80;
     void markPile(int pile) { stale |= static_cast<std::uint8_t>(1u << pile); }
     void refreshShares() const {
