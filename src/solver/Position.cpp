@@ -127,6 +127,12 @@ bool Position::setTalon(const Card* waste, int wasteCount, const Card* stock, in
     if (wasteCount < 0 || stockCount < 0 || wasteCount + stockCount > kTalonCapacity) {
         return false;
     }
+    // A byte that is no card would index past the card tables of `isSound` and the hash.
+    auto isCard = [](Card card) { return card < 52; };
+    if (!std::all_of(waste, waste + wasteCount, isCard) ||
+        !std::all_of(stock, stock + stockCount, isCard)) {
+        return false;
+    }
     std::copy_n(waste, wasteCount, talon.begin());
     std::copy_n(stock, stockCount, talon.begin() + wasteCount);
     wasteSize = static_cast<std::uint8_t>(wasteCount);

@@ -111,6 +111,18 @@ TEST(PositionTest, RulesOfTheTable) {
     EXPECT_FALSE(position.apply(place(makeCard(D, 2), 10, 3)));
 }
 
+TEST(PositionTest, BytesThatAreNoCardsAreRefusedWherePilesAndTalonAreBuilt) {
+    Position position;
+    const Card stock[] = {makeCard(H, 1), 52};
+    const Card waste[] = {0xff};
+    EXPECT_FALSE(position.setTalon(nullptr, 0, stock, 2));
+    EXPECT_FALSE(position.setTalon(waste, 1, stock, 1));
+    EXPECT_FALSE(position.addToPile(0, 52, true));
+    EXPECT_TRUE(position.setTalon(nullptr, 0, stock, 1));
+    EXPECT_EQ(position.stockCount(), 1);
+    EXPECT_FALSE(position.isSound()); // 51 cards missing, and nothing read out of range
+}
+
 TEST(PositionTest, SafeRuleLetsOneFoundationOfTheOtherColourLag) {
     struct Case {
         int clubs, spades;
