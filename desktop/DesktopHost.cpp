@@ -33,6 +33,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -66,10 +67,14 @@ constexpr std::intptr_t kScriptTouchId = -2;
 
 enum TouchPhase { kBegin, kMove, kEnd };
 
-volatile std::sig_atomic_t stopSignal = 0;
+// Set by the handler on whichever thread the signal lands (a worker decoding images, say) and
+// read by the main thread: an atomic, which a volatile flag is not between threads. Lock-free, so
+// the handler may touch it.
+std::atomic<bool> stopSignal{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void onStopSignal(int) {
-    stopSignal = 1;
+    stopSignal.store(true);
     DisplayWait::wakeFromSignal();
 }
 
@@ -313,7 +318,7 @@ void DesktopHost::runFrames() {
     deadline = SDL_GetPerformanceCounter() + frameTicks;
 
     while (!quitRequested) {
-        if (stopSignal) {
+        if (stopSignal.load()) {
             quit();
             break;
         }
