@@ -93,8 +93,9 @@ TEST(PixelBlendTest, EqualsSdlBlendForEveryAlphaAgainstEveryValue) {
     SDL_FreeSurface(source);
 }
 
-// Rectangles of every width the vector loop splits differently (a lone texel, a tail of 1 to 3
-// after whole groups of 4), at odd places in both surfaces: SDL's bytes inside, nothing outside.
+// Rectangles of every width the vector loops split differently (a lone texel, a group of 4 after
+// whole groups of 8, a tail of 1 to 3 after either), at odd places in both surfaces: SDL's bytes
+// inside, nothing outside.
 TEST(PixelBlendTest, EdgeSizedRectanglesWriteSdlsBytesAndNothingAround) {
     struct Case {
         SDL_Rect from;
