@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace engine::sdl {
@@ -321,10 +322,8 @@ const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& ke
         if (copy && tintIntoCopy(copy, key, PixelRect{key.x, key.y, key.w, key.h})) {
             SDL_SetTextureScaleMode(copy, scaleMode);
             preparedBytes += bytes;
-            return &preparedCopies
-                        .emplace(key, PreparedCopy{copy, bytes, frameNumber, true,
-                                                   readsStreamingTexels, true})
-                        .first->second;
+            return filePreparedCopy(
+                key, PreparedCopy{copy, bytes, frameNumber, true, readsStreamingTexels, true});
         }
         if (copy) {
             SDL_DestroyTexture(copy);
@@ -348,10 +347,8 @@ const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& ke
     // readable when it is drawn again.
     SDL_SetTextureScaleMode(copy, scaleMode);
     preparedBytes += bytes;
-    return &preparedCopies
-                .emplace(key, PreparedCopy{copy, bytes, frameNumber, false, false,
-                                           access == SDL_TEXTUREACCESS_TARGET})
-                .first->second;
+    return filePreparedCopy(key, PreparedCopy{copy, bytes, frameNumber, false, false,
+                                              access == SDL_TEXTUREACCESS_TARGET});
 }
 
 SDL_Texture* SdlRenderer::readableCopyOf(SDL_Texture* target, int w, int h) {
@@ -567,15 +564,41 @@ bool SdlRenderer::tintIntoCopy(SDL_Texture* copy, const PreparedKey& key, const 
 }
 
 void SdlRenderer::dropPreparedCopies(SDL_Texture* source) {
-    for (auto it = preparedCopies.begin(); it != preparedCopies.end();) {
-        if (it->first.texture == source) {
+    const auto filed = preparedBySource.find(source);
+    if (filed == preparedBySource.end()) {
+        return;
+    }
+    for (const PreparedKey& key : std::exchange(filed->second, {})) {
+        if (auto it = preparedCopies.find(key); it != preparedCopies.end()) {
             SDL_DestroyTexture(it->second.texture);
             preparedBytes -= it->second.bytes;
-            it = preparedCopies.erase(it);
-        } else {
-            ++it;
+            preparedCopies.erase(it);
         }
     }
+    preparedBySource.erase(source);
+}
+
+SdlRenderer::PreparedCopy* SdlRenderer::filePreparedCopy(const PreparedKey& key,
+                                                         const PreparedCopy& copy) {
+    const auto [it, filed] = preparedCopies.emplace(key, copy);
+    if (filed) {
+        preparedBySource[key.texture].push_back(key);
+    }
+    return &it->second;
+}
+
+SdlRenderer::PreparedCopies::iterator SdlRenderer::unfilePreparedCopy(PreparedCopies::iterator it) {
+    if (auto filed = preparedBySource.find(it->first.texture); filed != preparedBySource.end()) {
+        std::vector<PreparedKey>& keys = filed->second;
+        if (auto key = std::find(keys.begin(), keys.end(), it->first); key != keys.end()) {
+            *key = keys.back();
+            keys.pop_back();
+        }
+        if (keys.empty()) {
+            preparedBySource.erase(filed);
+        }
+    }
+    return preparedCopies.erase(it);
 }
 
 void SdlRenderer::bindTarget(void* handle) {
@@ -645,15 +668,23 @@ const SdlRenderer::PreparedCopy* SdlRenderer::refreshedCopy(const PreparedKey& k
         return nullptr;
     }
     // The newest earlier copy of the same part, tint and size.
-    auto older = preparedCopies.end();
-    for (auto it = preparedCopies.begin(); it != preparedCopies.end(); ++it) {
-        PreparedKey same = it->first;
+    const auto filed = preparedBySource.find(key.texture);
+    if (filed == preparedBySource.end()) {
+        return nullptr;
+    }
+    const PreparedKey* olderKey = nullptr;
+    for (const PreparedKey& candidate : filed->second) {
+        PreparedKey same = candidate;
         same.version = key.version;
-        if (same == key && it->first.version < key.version &&
-            (older == preparedCopies.end() || it->first.version > older->first.version)) {
-            older = it;
+        if (same == key && candidate.version < key.version &&
+            (!olderKey || candidate.version > olderKey->version)) {
+            olderKey = &candidate;
         }
     }
+    if (!olderKey) {
+        return nullptr;
+    }
+    const auto older = preparedCopies.find(*olderKey);
     if (older == preparedCopies.end()) {
         return nullptr;
     }
@@ -668,7 +699,7 @@ const SdlRenderer::PreparedCopy* SdlRenderer::refreshedCopy(const PreparedKey& k
     }
     const PixelRect inside = changed.intersection(PixelRect{key.x, key.y, key.w, key.h});
     PreparedCopy copy = older->second;
-    preparedCopies.erase(older);
+    unfilePreparedCopy(older);
     if (!inside.empty() && copy.tintedHere) {
         if (!tintIntoCopy(copy.texture, key, inside)) {
             SDL_DestroyTexture(copy.texture);
@@ -686,7 +717,7 @@ const SdlRenderer::PreparedCopy* SdlRenderer::refreshedCopy(const PreparedKey& k
         SDL_RenderCopy(renderer, key.texture, &src, &dst);
     }
     copy.lastUsed = frameNumber;
-    return &preparedCopies.emplace(key, copy).first->second;
+    return filePreparedCopy(key, copy);
 }
 
 void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& destination,
@@ -832,7 +863,7 @@ void SdlRenderer::flush() {
         if (it->second.lastUsed + kept < frameNumber) {
             SDL_DestroyTexture(it->second.texture);
             preparedBytes -= it->second.bytes;
-            it = preparedCopies.erase(it);
+            it = unfilePreparedCopy(it);
         } else {
             ++it;
         }

@@ -97,6 +97,7 @@ private:
         bool readable = false;      // a streaming copy whose texels `blitOntoScreen` reads
         bool ofTarget = false;      // of a render target's picture (superseded at its next pass)
     };
+    using PreparedCopies = std::unordered_map<PreparedKey, PreparedCopy, PreparedKeyHash>;
     // Null when the copy cannot be made (the caller then draws as SDL does).
     const PreparedCopy* preparedCopy(const PreparedKey& key);
     // Brings an unscaled copy of an earlier picture of a render target up to `key`'s picture by
@@ -119,6 +120,10 @@ private:
     // modulating blit. False (logged) when SDL cannot read or lock.
     bool tintIntoCopy(SDL_Texture* copy, const PreparedKey& key, const PixelRect& part);
     void dropPreparedCopies(SDL_Texture* source);
+    // Files a new copy in `preparedCopies` and under its source; takes one out of both (its
+    // texture and bytes are the caller's), giving the next entry.
+    PreparedCopy* filePreparedCopy(const PreparedKey& key, const PreparedCopy& copy);
+    PreparedCopies::iterator unfilePreparedCopy(PreparedCopies::iterator it);
     // Notes that a draw touched the bound render target inside the active clip.
     void noteTargetDrawn();
     // The screen clears put off so far (those meeting `touched`, or all), made now: before
@@ -135,7 +140,10 @@ private:
     // SDL's software renderer hands out a streaming texture's own texels when it is locked; checked
     // once with a probe texture, as SDL promises only that writes through a lock land.
     bool readsStreamingTexels = false;
-    std::unordered_map<PreparedKey, PreparedCopy, PreparedKeyHash> preparedCopies;
+    PreparedCopies preparedCopies;
+    // The keys of `preparedCopies` by their source, so that dropping or refreshing a source's
+    // copies does not walk every copy (a still table keeps a hundred of them for a minute).
+    std::unordered_map<SDL_Texture*, std::vector<PreparedKey>> preparedBySource;
     std::size_t preparedBytes = 0;
     std::unordered_map<SDL_Texture*, std::uint64_t> targetVersions; // bumped at every bind
     // Per render target, the texels drawn in each of its last few versions (by version); a
