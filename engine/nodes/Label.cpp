@@ -199,6 +199,7 @@ void Label::updateLayout() {
     fontAvailable = face != nullptr;
     if (!face) {
         lines.clear();
+        lineCoverage = {};
         lineHeight = 0;
         glyphHeight = 0;
         setContentSize(Size());
@@ -207,7 +208,20 @@ void Label::updateLayout() {
     }
     lineHeight = face->getLineHeight();
     glyphHeight = face->getHeight();
-    lines = TextLayout::layout(text, *face, static_cast<int>(std::floor(dimensions.width)));
+    const int maxWidth = static_cast<int>(std::floor(dimensions.width));
+    if (isRunning() && isVisible() && !text.empty() && maxWidth <= 0 &&
+        text.find('\n') == std::string::npos) {
+        // A shown label is drawn next, and drawing one line that does not wrap measures it too:
+        // its text is shaped once instead of once for the size and again for the picture (the
+        // clock's changes every second). Labels made off stage only measure, as some never show.
+        std::string line = TextLayout::sanitize(text);
+        int width = 0;
+        lineCoverage = line.empty() ? FontFace::Coverage{} : face->rasterizeMeasured(line, width);
+        lines.assign(1, TextLayout::Line{std::move(line), width});
+    } else {
+        lineCoverage = {};
+        lines = TextLayout::layout(text, *face, maxWidth);
+    }
     int widest = 0;
     for (const TextLayout::Line& line : lines) {
         widest = std::max(widest, line.width);
@@ -271,7 +285,10 @@ void Label::rebuildTexture() {
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TextLayout::Line& line = lines[i];
-        const FontFace::Coverage drawn = face->rasterizeCoverage(line.text);
+        const FontFace::Coverage drawn = i == 0 && !lineCoverage.empty()
+                                             ? std::move(lineCoverage)
+                                             : face->rasterizeCoverage(line.text);
+        lineCoverage = {};
         if (drawn.empty()) {
             continue;
         }

@@ -91,6 +91,13 @@ public:
         return coverage;
     }
 
+    Coverage rasterizeMeasured(std::string_view utf8, int& advance) const override {
+        // SDL_ttf sizes the surface it draws on by the very measure TTF_SizeUTF8 gives.
+        Coverage coverage = rasterizeCoverage(utf8);
+        advance = coverage.empty() ? measure(utf8) : coverage.width;
+        return coverage;
+    }
+
 private:
     FontBackend::FontBytes bytes;
     TTF_Font* font = nullptr; // owned

@@ -122,8 +122,9 @@ TEST_F(LabelTest, ChineseAndJapaneseWrapBetweenCharacters) {
     }
 }
 
-TEST_F(LabelTest, CoverageIsTheAlphaOfTheDrawnLineInEveryLanguage) {
-    // Labels compose the coverage alone; it must be the drawn line's alpha, byte for byte.
+TEST_F(LabelTest, CoverageIsTheAlphaOfTheDrawnLineAndItsWidthTheMeasureInEveryLanguage) {
+    // Labels compose the coverage alone; it must be the drawn line's alpha, byte for byte, and a
+    // label of one line takes its width from the drawing.
     const char* texts[] = {
         "0:00", "12:59", "10:00:07", "Ça où ü é ñ", "設定 ゲームの統計", "统计 设置 游戏", "1"};
     for (const char* font : {kRounded, kChinese, kDisplay}) {
@@ -137,6 +138,11 @@ TEST_F(LabelTest, CoverageIsTheAlphaOfTheDrawnLineInEveryLanguage) {
             EXPECT_EQ(fast.width, reference.width);
             EXPECT_EQ(fast.height, reference.height);
             EXPECT_TRUE(fast.values == reference.values);
+            int advance = -1;
+            const FontFace::Coverage measured = face->rasterizeMeasured(text, advance);
+            EXPECT_EQ(advance, face->measure(text));
+            EXPECT_EQ(measured.width, reference.width);
+            EXPECT_TRUE(measured.values == reference.values);
         }
         EXPECT_TRUE(face->rasterizeCoverage("").empty());
     }
@@ -272,6 +278,46 @@ TEST_F(LabelTest, NewTextIsDrawnAndMarksTheFrameChanged) {
     label->setTextColor(Color4B(255, 0, 0, 255));
     EXPECT_GT(Node::getChangeSerial(), serial);
     EXPECT_EQ(inkBox(drawFrame(scene), bright).size, Size());
+}
+
+TEST_F(LabelTest, AShownLabelsNewTextIsSizedAndDrawnAsALabelMadeWithIt) {
+    // A label on stage shapes a new line once for its size and picture; off stage it measures
+    // first. Both must come out the same, whatever the text.
+    ASSERT_TRUE(makeRenderer(render_test::Backend::Software));
+    const char* texts[] = {"0:00",
+                           "12:59",
+                           "Ça où ü",
+                           "设置 游戏",
+                           "a\r",
+                           "\xff"
+                           "1",
+                           "\r",
+                           ""};
+    for (const char* font : {kRounded, kChinese}) {
+        Scene* scene = Scene::create();
+        Label* shown = Label::createWithTTF("1", font, 31);
+        shown->setAnchorPoint(Vec2(0, 0));
+        shown->setPosition(20, 100);
+        scene->addChild(shown);
+        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->mainLoop(1.0f / 60);
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(font) + " '" + text + "'");
+            shown->setString(text);
+            const Image drawnShown = drawFrame(scene);
+            const Size shownSize = shown->getContentSize();
+            shown->setVisible(false);
+
+            Label* made = Label::createWithTTF(text, font, 31);
+            made->setAnchorPoint(Vec2(0, 0));
+            made->setPosition(20, 100);
+            EXPECT_EQ(shownSize, made->getContentSize());
+            scene->addChild(made);
+            EXPECT_TRUE(drawFrame(scene).pixels == drawnShown.pixels);
+            scene->removeChild(made);
+            shown->setVisible(true);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/nodes/Node.h"
 #include "engine/nodes/TextLayout.h"
+#include "engine/render/FontFace.h"
 
 #include <string>
 #include <vector>
@@ -111,6 +112,9 @@ private:
 
     bool fontAvailable = false;
     std::vector<TextLayout::Line> lines;
+    // The drawn coverage of a single unwrapped line, made with its measure and used by the next
+    // texture build; empty otherwise.
+    FontFace::Coverage lineCoverage;
     int lineHeight = 0;
     int glyphHeight = 0; // height of one rendered line's glyph box
 

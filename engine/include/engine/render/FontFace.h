@@ -40,6 +40,13 @@ public:
     virtual Coverage rasterizeCoverage(std::string_view utf8) const {
         return coverageOf(rasterize(utf8));
     }
+    // `rasterizeCoverage` and `measure` of one line at once, the width in `advance`. A back end
+    // whose drawing measures the line on its way gives both from one shaping of the text (a
+    // label of one line needs both, and the clock's changes every second).
+    virtual Coverage rasterizeMeasured(std::string_view utf8, int& advance) const {
+        advance = measure(utf8);
+        return rasterizeCoverage(utf8);
+    }
     // The alpha channel of a drawn line.
     static Coverage coverageOf(const Image& drawn) {
         Coverage coverage;
