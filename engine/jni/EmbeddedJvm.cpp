@@ -151,12 +151,14 @@ bool EmbeddedJvm::start(const std::string& classPath, const std::vector<std::str
 
 std::vector<std::string> EmbeddedJvm::compactOptions() {
     // The diagnostic intervals keep an idle VM asleep: no cleanup safepoint each second, monitor
-    // deflation checked once a minute instead of four times a second.
+    // deflation checked once a minute instead of four times a second. The Java side runs little
+    // (a call now and then), so it is interpreted: no compiler thread, which woke every few
+    // seconds, and no code to compile at start.
     return {"-XX:+UseSerialGC",
             "-Xms4m",
             "-Xmx16m",
             "-XX:ReservedCodeCacheSize=8m",
-            "-XX:TieredStopAtLevel=1",
+            "-Xint",
             "-Xss256k",
             "-XX:+DisableAttachMechanism",
             "-XX:-UsePerfData",
