@@ -123,13 +123,24 @@ __attribute__((target("avx2"))) inline __m256i alphaLanesAvx2(__m256i texels16) 
     return _mm256_srli_epi16(_mm256_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3)), 8);
 }
 
-__attribute__((target("avx2"))) inline void blendEight(const std::uint8_t* in, std::uint8_t* out) {
+// Eight texels blended by their alphas, before alpha 255 takes the source and 0 keeps the
+// destination.
+__attribute__((target("avx2"))) inline __m256i mixedEight(__m256i s, __m256i d) {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i sFull = _mm256_or_si256(s, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+    const __m256i sLo = _mm256_unpacklo_epi8(zero, sFull), sHi = _mm256_unpackhi_epi8(zero, sFull);
+    const __m256i dLo = _mm256_unpacklo_epi8(zero, d), dHi = _mm256_unpackhi_epi8(zero, d);
+    const __m256i aLo = alphaLanesAvx2(_mm256_unpacklo_epi8(zero, s));
+    const __m256i aHi = alphaLanesAvx2(_mm256_unpackhi_epi8(zero, s));
+    return _mm256_packus_epi16(blendPairAvx2(sLo, dLo, aLo), blendPairAvx2(sHi, dHi, aHi));
+}
+
+__attribute__((target("avx2"))) inline void blendEight(const std::uint8_t* in, std::uint8_t* out) {
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     const __m256i alpha = _mm256_and_si256(s, alphaMask);
     const __m256i isOpaque = _mm256_cmpeq_epi32(alpha, alphaMask);
-    const __m256i isClear = _mm256_cmpeq_epi32(alpha, zero);
+    const __m256i isClear = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
     const int opaque = _mm256_movemask_epi8(isOpaque);
     const int clear = _mm256_movemask_epi8(isClear);
     if (opaque == -1) {
@@ -140,17 +151,28 @@ __attribute__((target("avx2"))) inline void blendEight(const std::uint8_t* in, s
         return;
     }
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-    const __m256i sFull = _mm256_or_si256(s, alphaMask);
-    const __m256i sLo = _mm256_unpacklo_epi8(zero, sFull), sHi = _mm256_unpackhi_epi8(zero, sFull);
-    const __m256i dLo = _mm256_unpacklo_epi8(zero, d), dHi = _mm256_unpackhi_epi8(zero, d);
-    const __m256i aLo = alphaLanesAvx2(_mm256_unpacklo_epi8(zero, s));
-    const __m256i aHi = alphaLanesAvx2(_mm256_unpackhi_epi8(zero, s));
-    __m256i mixed = _mm256_packus_epi16(blendPairAvx2(sLo, dLo, aLo), blendPairAvx2(sHi, dHi, aHi));
+    __m256i mixed = mixedEight(s, d);
     if ((opaque | clear) != 0) {
-        mixed = _mm256_blendv_epi8(mixed, s, isOpaque);
-        mixed = _mm256_blendv_epi8(mixed, d, isClear);
+        mixed = _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, s, isOpaque), d, isClear);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), mixed);
+}
+
+// The last one to seven texels of a row in one group, its lanes past the row neither read nor
+// written: clipped rows are short, and their tails were a fifth of the blending.
+__attribute__((target("avx2"))) inline void blendFewAvx2(const std::uint8_t* in, std::uint8_t* out,
+                                                         int count) {
+    const __m256i lanes =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(in), lanes);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(out), lanes);
+    const __m256i alpha = _mm256_and_si256(s, alphaMask);
+    const __m256i isOpaque = _mm256_cmpeq_epi32(alpha, alphaMask);
+    const __m256i isClear = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+    const __m256i mixed = mixedEight(s, d);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out), lanes,
+                           _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, s, isOpaque), d, isClear));
 }
 
 __attribute__((target("avx2"))) void blendRowAvx2(const std::uint8_t* in, std::uint8_t* out,
@@ -160,7 +182,7 @@ __attribute__((target("avx2"))) void blendRowAvx2(const std::uint8_t* in, std::u
         blendEight(in + x * 4, out + x * 4);
     }
     if (x < width) {
-        blendRowSse2(in + x * 4, out + x * 4, width - x);
+        blendFewAvx2(in + x * 4, out + x * 4, width - x);
     }
 }
 
