@@ -622,7 +622,9 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_MOUSEMOTION:
-        if (pointerShape && event.motion.which != SDL_TOUCH_MOUSEID) {
+        // A held card goes with the pointer, so its shape stays until the pointer moves after
+        // the release: a drag does not look up what lies under it sixty times a second.
+        if (pointerShape && !mouseDown && event.motion.which != SDL_TOUCH_MOUSEID) {
             pointerShape->update(scenePointAt(toPixelsX(static_cast<float>(event.motion.x)),
                                               toPixelsY(static_cast<float>(event.motion.y))));
         }

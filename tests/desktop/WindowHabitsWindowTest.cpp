@@ -177,6 +177,10 @@ TEST_F(WindowHabitsTest, TheWindowHasTheIconAMinimumSizeAndNoOwner) {
 
 TEST_F(WindowHabitsTest, ThePointerIsAHandOverWhatCanBeTouched) {
     SDL_Cursor* hand = nullptr;
+    // Between the piles and the bar.
+    const auto felt = [](GameScene& table) {
+        return table.convertToWorldSpace(Vec2(table.getContentSize().width / 2, 300));
+    };
     auto hover = [&](std::function<Vec2(GameScene&)> aim) {
         return [this, aim](GameScene& table) {
             pointAt(aim(table));
@@ -190,11 +194,8 @@ TEST_F(WindowHabitsTest, ThePointerIsAHandOverWhatCanBeTouched) {
               hand = SDL_GetCursor();
               EXPECT_NE(hand, SDL_GetDefaultCursor());
           }),
-          // The felt between the piles and the bar.
+          hover(felt), then([&](GameScene&) { EXPECT_NE(SDL_GetCursor(), hand); }),
           hover([](GameScene& table) {
-              return table.convertToWorldSpace(Vec2(table.getContentSize().width / 2, 300));
-          }),
-          then([&](GameScene&) { EXPECT_NE(SDL_GetCursor(), hand); }), hover([](GameScene& table) {
               return centreOf(*table.getChildByTag(GameScene::kStockTapAreaTag));
           }),
           then([&](GameScene&) { EXPECT_EQ(SDL_GetCursor(), hand); }),
@@ -217,7 +218,15 @@ TEST_F(WindowHabitsTest, ThePointerIsAHandOverWhatCanBeTouched) {
               ADD_FAILURE() << "no menu button";
               return Vec2();
           }),
-          then([&](GameScene&) { EXPECT_EQ(SDL_GetCursor(), hand); })});
+          then([&](GameScene&) { EXPECT_EQ(SDL_GetCursor(), hand); }),
+          // A held card keeps the hand over the felt; once it is back, the felt shows the arrow.
+          then([&](GameScene& table) {
+              pointAt(centreOf(*cardWithATableauMove(table)));
+              pushButton(true, 1);
+          }),
+          hover(felt), then([&](GameScene&) { EXPECT_EQ(SDL_GetCursor(), hand); }),
+          then([&](GameScene&) { pushButton(false, 1); }), untilRest(), hover(felt),
+          then([&](GameScene&) { EXPECT_NE(SDL_GetCursor(), hand); })});
 }
 
 } // namespace
