@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -60,21 +59,37 @@ bool matches(const EventListener& listener, const Event& event) {
     return false;
 }
 
-// Numbers every node of the subtree in drawing order: children of negative z before their
-// parent, the others after, each group by z and then arrival. Hidden nodes are numbered where
-// they would be drawn: visibility is for the handlers to judge (a list ignores the end of a touch
-// while hidden, a menu refuses a touch under a hidden popup), not for the dispatcher.
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+// How many of a node's children are drawn before it: those of negative z.
+int ownSlot(Node* node) {
     node->sortAllChildren();
     const std::vector<Node*>& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        numberInDrawOrder(children[i], order, next);
+    return static_cast<int>(std::find_if(children.begin(), children.end(),
+                                         [](const Node* c) { return c->getLocalZOrder() >= 0; }) -
+                            children.begin());
+}
+
+// When a node is drawn, as a path from `scene`: at each level the index of the next node among
+// its parent's children (by z and then arrival), ending with the number of the node's own
+// children of negative z, which are drawn before it. Paths compare as the nodes' drawing order
+// does: a parent's path is a prefix of those of its children drawn after it, and more than those
+// of its children drawn before it. Empty when the node is not under `scene`. Hidden nodes have
+// the path they would be drawn at: visibility is for the handlers to judge (a list ignores the
+// end of a touch while hidden, a menu refuses a touch under a hidden popup), not for the
+// dispatcher. Only the listeners' ancestors are read: a drag dispatches a touch every frame.
+std::vector<int> drawPath(Node* node, const Node* scene) {
+    std::vector<int> path{ownSlot(node)};
+    for (Node* child = node; child != scene; child = child->getParent()) {
+        Node* parent = child->getParent();
+        if (!parent) {
+            return {};
+        }
+        parent->sortAllChildren();
+        const std::vector<Node*>& siblings = parent->getChildren();
+        path.push_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), child) -
+                                        siblings.begin()));
     }
-    order[node] = next++;
-    for (; i < children.size(); ++i) {
-        numberInDrawOrder(children[i], order, next);
-    }
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 } // namespace
@@ -145,16 +160,12 @@ EventDispatcher::Impl::orderedListeners(const Event& event) const {
     std::vector<RefPtr<EventListener>> ordered = std::move(before);
     if (!sceneGraph.empty()) {
         // Only nodes of the running scene are on stage.
-        std::unordered_map<const Node*, int> drawOrder;
-        int next = 0;
+        std::vector<std::pair<std::vector<int>, RefPtr<EventListener>>> onStage;
         if (Node* scene = Director::getInstance()->getRunningScene()) {
-            numberInDrawOrder(scene, drawOrder, next);
-        }
-        std::vector<std::pair<int, RefPtr<EventListener>>> onStage;
-        for (RefPtr<EventListener>& listener : sceneGraph) {
-            auto found = drawOrder.find(listener->node);
-            if (found != drawOrder.end()) {
-                onStage.emplace_back(found->second, std::move(listener));
+            for (RefPtr<EventListener>& listener : sceneGraph) {
+                if (std::vector<int> path = drawPath(listener->node, scene); !path.empty()) {
+                    onStage.emplace_back(std::move(path), std::move(listener));
+                }
             }
         }
         // The node drawn last is the front-most and hears first.

@@ -49,6 +49,16 @@ TEST_F(EventDispatcherTest, TouchGoesDownFrontMostDrawnNodeFirst) {
              t.listen(t.child(front, -5), "frontBehind", false);
          },
          "front:began frontBehind:began backChild:began back:began"},
+        {"a subtree of negative z is drawn whole, in its own order, before its parent",
+         [](auto& t, Node* s) {
+             Node* parent = t.child(s);
+             t.listen(parent, "parent", false);
+             Node* behind = t.child(parent, -1);
+             t.listen(behind, "behind", false);
+             t.listen(t.child(behind, 1), "behindOver", false);
+             t.listen(t.child(behind, -1), "behindBehind", false);
+         },
+         "parent:began behindOver:began behind:began behindBehind:began"},
         {"a z-order change takes effect at the next touch",
          [](auto& t, Node* s) {
              Node* a = t.child(s);
