@@ -262,6 +262,9 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
 }
 
 void SdlRenderer::destroyHandle(void* handle) {
+    if (held.target == asTexture(handle)) {
+        held.target = nullptr; // nothing left to write them to
+    }
     dropPreparedCopies(asTexture(handle));
     targetVersions.erase(asTexture(handle));
     targetDrawn.erase(asTexture(handle));
@@ -445,20 +448,21 @@ bool SdlRenderer::blitIntoTarget(SDL_Texture* copy, const SDL_FRect& destination
     }
     const PixelRect placed{static_cast<int>(std::lround(destination.x)),
                            static_cast<int>(std::lround(destination.y)), w, h};
-    PixelRect area = placed.intersection(PixelRect{0, 0, targetW, targetH});
+    const PixelRect whole{0, 0, targetW, targetH};
+    PixelRect area = placed.intersection(whole);
     if (clipActive) {
         area = area.intersection(activeClip);
     }
     if (area.empty()) {
         return true;
     }
-    const SDL_Rect part{area.x, area.y, area.w, area.h};
-    const int pitch = area.w * 4;
-    targetScratch.resize(static_cast<std::size_t>(area.w) * area.h);
-    auto* scratch = reinterpret_cast<std::uint8_t*>(targetScratch.data());
-    // Reading flushes what SDL queued for the target.
-    if (!opaque && SDL_RenderReadPixels(renderer, &part, kTextureFormat, scratch, pitch) != 0) {
-        return false;
+    if (held.target != boundTarget || held.rect.intersection(area) != area) {
+        settleHeld();
+        // The whole clip is held: the next draws there (the rest of a pass's part) need no read.
+        const PixelRect hold = clipActive ? activeClip.intersection(whole) : area;
+        if (!holdTexels(hold, opaque && hold == area)) {
+            return false;
+        }
     }
     void* texels = nullptr;
     int texelPitch = 0;
@@ -468,19 +472,42 @@ bool SdlRenderer::blitIntoTarget(SDL_Texture* copy, const SDL_FRect& destination
     const auto* from = static_cast<const std::uint8_t*>(texels) +
                        static_cast<std::ptrdiff_t>(area.y - placed.y) * texelPitch +
                        static_cast<std::ptrdiff_t>(area.x - placed.x) * 4;
+    const int pitch = held.rect.w * 4;
+    std::uint8_t* to = reinterpret_cast<std::uint8_t*>(held.texels.data()) +
+                       static_cast<std::ptrdiff_t>(area.y - held.rect.y) * pitch +
+                       static_cast<std::ptrdiff_t>(area.x - held.rect.x) * 4;
     if (opaque) {
-        SDL_RenderFlush(renderer);
-        copyOpaquePixels(from, texelPitch, scratch, pitch, area.w, area.h, true);
+        copyOpaquePixels(from, texelPitch, to, pitch, area.w, area.h, true);
     } else {
-        blendPixels(from, texelPitch, scratch, pitch, area.w, area.h);
+        blendPixels(from, texelPitch, to, pitch, area.w, area.h);
     }
     SDL_UnlockTexture(copy);
-    if (SDL_UpdateTexture(boundTarget, &part, scratch, pitch) != 0) {
+    return true;
+}
+
+bool SdlRenderer::holdTexels(const PixelRect& rect, bool overwritten) {
+    held.texels.resize(static_cast<std::size_t>(rect.w) * rect.h);
+    const SDL_Rect part{rect.x, rect.y, rect.w, rect.h};
+    // Reading flushes what SDL queued for the target; a write later flushes it too.
+    if (!overwritten && SDL_RenderReadPixels(renderer, &part, kTextureFormat, held.texels.data(),
+                                             rect.w * 4) != 0) {
+        return false;
+    }
+    held.target = boundTarget;
+    held.rect = rect;
+    return true;
+}
+
+void SdlRenderer::settleHeld() {
+    if (!held.target) {
+        return;
+    }
+    SDL_Texture* target = std::exchange(held.target, nullptr);
+    const SDL_Rect part{held.rect.x, held.rect.y, held.rect.w, held.rect.h};
+    if (SDL_UpdateTexture(target, &part, held.texels.data(), held.rect.w * 4) != 0) {
         logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot write a render target: %s",
                  SDL_GetError());
-        return false; // the target is as it was
     }
-    return true;
 }
 
 bool SdlRenderer::blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination, bool opaque) {
@@ -602,6 +629,7 @@ SdlRenderer::PreparedCopies::iterator SdlRenderer::unfilePreparedCopy(PreparedCo
 }
 
 void SdlRenderer::bindTarget(void* handle) {
+    settleHeld();
     boundTarget = asTexture(handle);
     if (handle) {
         const std::uint64_t version = ++targetVersions[asTexture(handle)]; // may change from here
@@ -619,6 +647,9 @@ void SdlRenderer::bindTarget(void* handle) {
 }
 
 void SdlRenderer::clearTarget(Color4B color) {
+    if (boundTarget == held.target) {
+        held.target = nullptr; // all of it is cleared
+    }
     if (boundTarget) {
         const bool wasClipped = clipActive;
         clipActive = false;
@@ -725,6 +756,9 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
                            bool opaque) {
     noteTargetDrawn();
     SDL_Texture* t = asTexture(handle);
+    if (t == held.target) {
+        settleHeld(); // read below, by SDL or for a prepared copy
+    }
     const SDL_Rect src = toTexelRect(source);
     const SDL_Rect* from = &src;
     // A quarter-turned rectangle is turned about its centre after this, so only upright ones snap.
@@ -757,6 +791,8 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
     }
     if (!boundTarget) {
         makePendingClears();
+    } else if (boundTarget == held.target) {
+        settleHeld(); // SDL draws there next
     }
     SDL_SetTextureColorMod(t, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t, color.a);
@@ -773,10 +809,13 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
 void SdlRenderer::drawMesh(void* handle, const DeviceVertex* vertices, int vertexCount,
                            const int* indices, int indexCount, BlendMode blend) {
     noteTargetDrawn();
+    SDL_Texture* t = asTexture(handle);
     if (!boundTarget) {
         makePendingClears();
     }
-    SDL_Texture* t = asTexture(handle);
+    if (held.target && (held.target == boundTarget || held.target == t)) {
+        settleHeld();
+    }
     if (t) {
         // The vertex colours carry the tint here.
         SDL_SetTextureColorMod(t, 255, 255, 255);
@@ -797,6 +836,8 @@ void SdlRenderer::fillQuad(const DeviceRect& rect, Color4B color, BlendMode blen
     noteTargetDrawn();
     if (!boundTarget) {
         makePendingClears();
+    } else if (boundTarget == held.target) {
+        settleHeld();
     }
     SDL_SetRenderDrawBlendMode(renderer, toSdl(blend));
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
@@ -814,6 +855,26 @@ void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
         noteTargetDrawn();
         clipActive = wasClipped;
         activeClip = wasClip;
+        int w = 0, h = 0;
+        Uint32 format = 0;
+        if (SDL_QueryTexture(boundTarget, &format, nullptr, &w, &h) == 0 &&
+            format == kTextureFormat) {
+            // Held filled, as SDL's fill would leave it: the draws that follow in this part then
+            // blend there with no read of the target.
+            settleHeld();
+            const PixelRect area = rect.intersection(PixelRect{0, 0, w, h});
+            if (!area.empty()) {
+                held.target = boundTarget;
+                held.rect = area;
+                held.texels.assign(static_cast<std::size_t>(area.w) * area.h,
+                                   (std::uint32_t{color.a} << 24) | (std::uint32_t{color.r} << 16) |
+                                       (std::uint32_t{color.g} << 8) | color.b);
+            }
+            return;
+        }
+        if (boundTarget == held.target) {
+            settleHeld();
+        }
     } else if (screenForOwnLoops()) {
         // As SDL would fill it: inside the clip. Put-off clears never overlap, so the order in
         // which they are made cannot matter.
@@ -830,6 +891,7 @@ void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
 
 bool SdlRenderer::readTargetPixels(Image& out) {
     makePendingClears();
+    settleHeld();
     int w = 0, h = 0;
     if (SDL_Texture* target = SDL_GetRenderTarget(renderer)) {
         SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
@@ -852,6 +914,7 @@ bool SdlRenderer::readTargetPixels(Image& out) {
 
 void SdlRenderer::flush() {
     makePendingClears();
+    settleHeld();
     SDL_RenderFlush(renderer);
     ++frameNumber;
     for (auto it = preparedCopies.begin(); it != preparedCopies.end();) {

@@ -83,6 +83,13 @@ public:
         SDL_DestroyTexture(tinted);
         SDL_DestroyTexture(source);
     }
+    void fillBlended(const SDL_Rect& rect, Color4B color, const SDL_Rect& clip) {
+        SDL_RenderSetClipRect(renderer, &clip);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer, &rect);
+        SDL_RenderFlush(renderer);
+    }
     Image read() {
         Image out(screen->w, screen->h);
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
@@ -201,6 +208,52 @@ TEST_P(SdlRendererPixelTest, TintedPicturesInARenderTargetEqualSdlsOwnBlend) {
     sdl.draw(pictures[2].image, kTint, pictures[2].x, pictures[2].y, std::nullopt,
              SDL_BLENDMODE_BLEND);
     sdl.draw(pictures[1].image, kTint, pictures[1].x, pictures[1].y, clip, SDL_BLENDMODE_BLEND);
+    EXPECT_EQ(differingBytes(ours, sdl.read(), true), 0);
+}
+
+// Our loops' draws into a target are written back to SDL later than they are made: SDL's own
+// draws between them (here a blended fill) must still land in drawing order.
+TEST_P(SdlRendererPixelTest, OurAndSdlsDrawsIntoARenderTargetLandInDrawingOrder) {
+    constexpr int kSize = kWidth;
+    const Image under = picture(61, 47);
+    const Image over = picture(40, 52);
+    const SDL_Rect part{20, 30, 120, 100};
+    const SDL_Rect fill{40, 50, 70, 40};
+    const Color4B fillColor{200, 40, 10, 120};
+    auto scene = [](const SDL_Rect& r) {
+        return Rect(static_cast<float>(r.x), static_cast<float>(kSize - r.y - r.h),
+                    static_cast<float>(r.w), static_cast<float>(r.h));
+    };
+    auto place = [&](const Image& image, int x, int y) {
+        Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithImage(image));
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(static_cast<float>(x), static_cast<float>(kSize - y - image.height));
+        sprite->setColor(Color3B(kTint.r, kTint.g, kTint.b));
+        sprite->setOpacity(kTint.a);
+        return sprite;
+    };
+    Sprite* first = place(under, 30, 40);
+    Sprite* second = place(over, 60, 60);
+    auto* target = RenderTexture::create(kSize, kSize);
+    Image ours;
+    for (int pass = 0; pass < 2; ++pass) { // the second with our loop
+        target->beginWithClear(renderer.get(), 0, 0, 0, 0);
+        renderer->pushScissor(scene(part));
+        renderer->clear(kClear);
+        first->visit(renderer.get(), AffineTransform::identity());
+        renderer->drawColorQuad(scene(fill), AffineTransform::identity(), fillColor);
+        second->visit(renderer.get(), AffineTransform::identity());
+        renderer->popScissor();
+        ours = renderer->readPixels();
+        target->end();
+    }
+
+    SdlReference sdl;
+    sdl.fill(std::nullopt, Color4B(0, 0, 0, 0));
+    sdl.fill(part, kClear);
+    sdl.draw(under, kTint, 30, 40, part, SDL_BLENDMODE_BLEND);
+    sdl.fillBlended(fill, fillColor, part);
+    sdl.draw(over, kTint, 60, 60, part, SDL_BLENDMODE_BLEND);
     EXPECT_EQ(differingBytes(ours, sdl.read(), true), 0);
 }
 

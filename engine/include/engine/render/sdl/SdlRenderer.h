@@ -120,6 +120,11 @@ private:
     // modulating blit. False (logged) when SDL cannot read or lock.
     bool tintIntoCopy(SDL_Texture* copy, const PreparedKey& key, const PixelRect& part);
     void dropPreparedCopies(SDL_Texture* source);
+    // Holds `rect` of the bound target, read from it unless `overwritten` (every texel is about
+    // to be replaced); false (nothing held) when SDL cannot read it.
+    bool holdTexels(const PixelRect& rect, bool overwritten);
+    // Writes the held texels back to their target and holds none.
+    void settleHeld();
     // Files a new copy in `preparedCopies` and under its source; takes one out of both (its
     // texture and bytes are the caller's), giving the next entry.
     PreparedCopy* filePreparedCopy(const PreparedKey& key, const PreparedCopy& copy);
@@ -162,8 +167,17 @@ private:
         Color4B color;
     };
     std::vector<PendingClear> pendingClears;
-    std::vector<std::uint32_t> targetScratch; // `blitIntoTarget`'s part, kept between draws
-    SDL_Texture* boundTarget = nullptr;       // not owned
+    // Texels of one rectangle of a render target, held here between our own draws into it: a
+    // shadow pass clears a part of its layer and blends a few cards there, which then costs no
+    // read and one write back instead of a read and a write a card. Written back (`settleHeld`)
+    // before SDL draws into that target, reads it, or binds another.
+    struct HeldTexels {
+        SDL_Texture* target = nullptr; // not owned; null while none are held
+        PixelRect rect;
+        std::vector<std::uint32_t> texels; // rect.w x rect.h, rows from the top
+    };
+    HeldTexels held;
+    SDL_Texture* boundTarget = nullptr; // not owned
     PixelRect activeClip;
     bool clipActive = false;
     std::uint64_t frameNumber = 0;
