@@ -29,6 +29,10 @@ constexpr std::size_t kKeptCopyBytes = std::size_t{256} << 10;
 // The most pixels of a damaged frame sent to an X11 window inside its requests (64 KB): the
 // clock's label and the like.
 constexpr std::int64_t kSentPixels = 16384;
+// The most texels of a render target held between our draws (`HeldTexels`): a few cards' part
+// of a shadow layer in a drag. A whole layer's pass draws card by card, so that no copy of the
+// layer stays in memory.
+constexpr std::int64_t kHeldTexels = std::int64_t{1} << 16;
 
 SDL_Texture* asTexture(void* handle) {
     return static_cast<SDL_Texture*>(handle);
@@ -263,7 +267,7 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
 
 void SdlRenderer::destroyHandle(void* handle) {
     if (held.target == asTexture(handle)) {
-        held.target = nullptr; // nothing left to write them to
+        forgetHeld(); // nothing left to write them to
     }
     dropPreparedCopies(asTexture(handle));
     targetVersions.erase(asTexture(handle));
@@ -459,7 +463,8 @@ bool SdlRenderer::blitIntoTarget(SDL_Texture* copy, const SDL_FRect& destination
     if (held.target != boundTarget || held.rect.intersection(area) != area) {
         settleHeld();
         // The whole clip is held: the next draws there (the rest of a pass's part) need no read.
-        const PixelRect hold = clipActive ? activeClip.intersection(whole) : area;
+        const PixelRect clip = clipActive ? activeClip.intersection(whole) : area;
+        const PixelRect hold = std::int64_t{clip.w} * clip.h <= kHeldTexels ? clip : area;
         if (!holdTexels(hold, opaque && hold == area)) {
             return false;
         }
@@ -502,11 +507,18 @@ void SdlRenderer::settleHeld() {
     if (!held.target) {
         return;
     }
-    SDL_Texture* target = std::exchange(held.target, nullptr);
     const SDL_Rect part{held.rect.x, held.rect.y, held.rect.w, held.rect.h};
-    if (SDL_UpdateTexture(target, &part, held.texels.data(), held.rect.w * 4) != 0) {
+    if (SDL_UpdateTexture(held.target, &part, held.texels.data(), held.rect.w * 4) != 0) {
         logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot write a render target: %s",
                  SDL_GetError());
+    }
+    forgetHeld();
+}
+
+void SdlRenderer::forgetHeld() {
+    held.target = nullptr;
+    if (static_cast<std::int64_t>(held.texels.capacity()) > kHeldTexels) {
+        held.texels = {}; // a big picture's part, drawn once
     }
 }
 
@@ -647,8 +659,8 @@ void SdlRenderer::bindTarget(void* handle) {
 }
 
 void SdlRenderer::clearTarget(Color4B color) {
-    if (boundTarget == held.target) {
-        held.target = nullptr; // all of it is cleared
+    if (boundTarget && boundTarget == held.target) {
+        forgetHeld(); // all of it is cleared
     }
     if (boundTarget) {
         const bool wasClipped = clipActive;
@@ -863,14 +875,17 @@ void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
             // blend there with no read of the target.
             settleHeld();
             const PixelRect area = rect.intersection(PixelRect{0, 0, w, h});
-            if (!area.empty()) {
-                held.target = boundTarget;
-                held.rect = area;
-                held.texels.assign(static_cast<std::size_t>(area.w) * area.h,
-                                   (std::uint32_t{color.a} << 24) | (std::uint32_t{color.r} << 16) |
-                                       (std::uint32_t{color.g} << 8) | color.b);
+            if (std::int64_t{area.w} * area.h <= kHeldTexels) {
+                if (!area.empty()) {
+                    held.target = boundTarget;
+                    held.rect = area;
+                    held.texels.assign(static_cast<std::size_t>(area.w) * area.h,
+                                       (std::uint32_t{color.a} << 24) |
+                                           (std::uint32_t{color.r} << 16) |
+                                           (std::uint32_t{color.g} << 8) | color.b);
+                }
+                return;
             }
-            return;
         }
         if (boundTarget == held.target) {
             settleHeld();

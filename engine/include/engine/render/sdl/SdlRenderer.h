@@ -123,8 +123,9 @@ private:
     // Holds `rect` of the bound target, read from it unless `overwritten` (every texel is about
     // to be replaced); false (nothing held) when SDL cannot read it.
     bool holdTexels(const PixelRect& rect, bool overwritten);
-    // Writes the held texels back to their target and holds none.
+    // Writes the held texels back to their target and holds none; holds none, writing nothing.
     void settleHeld();
+    void forgetHeld();
     // Files a new copy in `preparedCopies` and under its source; takes one out of both (its
     // texture and bytes are the caller's), giving the next entry.
     PreparedCopy* filePreparedCopy(const PreparedKey& key, const PreparedCopy& copy);
