@@ -38,8 +38,7 @@ constexpr Color4B kTint{250, 128, 200, 180};
 // drew. Read back as RGBA, rows top first.
 class SdlReference {
 public:
-    SdlReference() {
-        const int size = RenderFixture::kWidth;
+    explicit SdlReference(int size = RenderFixture::kWidth) {
         screen = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = screen ? SDL_CreateSoftwareRenderer(screen) : nullptr;
         EXPECT_NE(renderer, nullptr) << SDL_GetError();
@@ -214,47 +213,54 @@ TEST_P(SdlRendererPixelTest, TintedPicturesInARenderTargetEqualSdlsOwnBlend) {
 // Our loops' draws into a target are written back to SDL later than they are made: SDL's own
 // draws between them (here a blended fill) must still land in drawing order.
 TEST_P(SdlRendererPixelTest, OurAndSdlsDrawsIntoARenderTargetLandInDrawingOrder) {
-    constexpr int kSize = kWidth;
-    const Image under = picture(61, 47);
-    const Image over = picture(40, 52);
-    const SDL_Rect part{20, 30, 120, 100};
-    const SDL_Rect fill{40, 50, 70, 40};
-    const Color4B fillColor{200, 40, 10, 120};
-    auto scene = [](const SDL_Rect& r) {
-        return Rect(static_cast<float>(r.x), static_cast<float>(kSize - r.y - r.h),
-                    static_cast<float>(r.w), static_cast<float>(r.h));
+    // A part of a few cards' size is held between our draws; a bigger one goes draw by draw.
+    struct Case {
+        int size;      // of the square target
+        SDL_Rect part; // cleared and drawn in, under a clip
     };
-    auto place = [&](const Image& image, int x, int y) {
-        Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithImage(image));
-        sprite->setAnchorPoint(Vec2(0, 0));
-        sprite->setPosition(static_cast<float>(x), static_cast<float>(kSize - y - image.height));
-        sprite->setColor(Color3B(kTint.r, kTint.g, kTint.b));
-        sprite->setOpacity(kTint.a);
-        return sprite;
-    };
-    Sprite* first = place(under, 30, 40);
-    Sprite* second = place(over, 60, 60);
-    auto* target = RenderTexture::create(kSize, kSize);
-    Image ours;
-    for (int pass = 0; pass < 2; ++pass) { // the second with our loop
-        target->beginWithClear(renderer.get(), 0, 0, 0, 0);
-        renderer->pushScissor(scene(part));
-        renderer->clear(kClear);
-        first->visit(renderer.get(), AffineTransform::identity());
-        renderer->drawColorQuad(scene(fill), AffineTransform::identity(), fillColor);
-        second->visit(renderer.get(), AffineTransform::identity());
-        renderer->popScissor();
-        ours = renderer->readPixels();
-        target->end();
-    }
+    for (const Case& c : {Case{kWidth, {20, 30, 120, 100}}, Case{400, {10, 20, 380, 300}}}) {
+        SCOPED_TRACE(c.size);
+        const int size = c.size;
+        const Image under = picture(61, 47);
+        const Image over = picture(40, 52);
+        const SDL_Rect fill{40, 50, 70, 40};
+        const Color4B fillColor{200, 40, 10, 120};
+        auto scene = [size](const SDL_Rect& r) {
+            return Rect(static_cast<float>(r.x), static_cast<float>(size - r.y - r.h),
+                        static_cast<float>(r.w), static_cast<float>(r.h));
+        };
+        auto place = [&](const Image& image, int x, int y) {
+            Sprite* sprite = Sprite::createWithTexture(Texture2D::createWithImage(image));
+            sprite->setAnchorPoint(Vec2(0, 0));
+            sprite->setPosition(static_cast<float>(x), static_cast<float>(size - y - image.height));
+            sprite->setColor(Color3B(kTint.r, kTint.g, kTint.b));
+            sprite->setOpacity(kTint.a);
+            return sprite;
+        };
+        Sprite* first = place(under, 30, 40);
+        Sprite* second = place(over, 60, 60);
+        auto* target = RenderTexture::create(static_cast<float>(size), static_cast<float>(size));
+        Image ours;
+        for (int pass = 0; pass < 2; ++pass) { // the second with our loop
+            target->beginWithClear(renderer.get(), 0, 0, 0, 0);
+            renderer->pushScissor(scene(c.part));
+            renderer->clear(kClear);
+            first->visit(renderer.get(), AffineTransform::identity());
+            renderer->drawColorQuad(scene(fill), AffineTransform::identity(), fillColor);
+            second->visit(renderer.get(), AffineTransform::identity());
+            renderer->popScissor();
+            ours = renderer->readPixels();
+            target->end();
+        }
 
-    SdlReference sdl;
-    sdl.fill(std::nullopt, Color4B(0, 0, 0, 0));
-    sdl.fill(part, kClear);
-    sdl.draw(under, kTint, 30, 40, part, SDL_BLENDMODE_BLEND);
-    sdl.fillBlended(fill, fillColor, part);
-    sdl.draw(over, kTint, 60, 60, part, SDL_BLENDMODE_BLEND);
-    EXPECT_EQ(differingBytes(ours, sdl.read(), true), 0);
+        SdlReference sdl(size);
+        sdl.fill(std::nullopt, Color4B(0, 0, 0, 0));
+        sdl.fill(c.part, kClear);
+        sdl.draw(under, kTint, 30, 40, c.part, SDL_BLENDMODE_BLEND);
+        sdl.fillBlended(fill, fillColor, c.part);
+        sdl.draw(over, kTint, 60, 60, c.part, SDL_BLENDMODE_BLEND);
+        EXPECT_EQ(differingBytes(ours, sdl.read(), true), 0);
+    }
 }
 
 // A damaged frame clears its rectangles and draws each picture once per rectangle under it:
