@@ -507,6 +507,7 @@ void SdlRenderer::settleHeld() {
     if (!held.target) {
         return;
     }
+    SDL_RenderFlush(renderer); // what SDL queued for the target before the hold lands first
     const SDL_Rect part{held.rect.x, held.rect.y, held.rect.w, held.rect.h};
     if (SDL_UpdateTexture(held.target, &part, held.texels.data(), held.rect.w * 4) != 0) {
         logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot write a render target: %s",

@@ -211,7 +211,7 @@ TEST_P(SdlRendererPixelTest, TintedPicturesInARenderTargetEqualSdlsOwnBlend) {
 }
 
 // Our loops' draws into a target are written back to SDL later than they are made: SDL's own
-// draws between them (here a blended fill) must still land in drawing order.
+// draws before and between them (here blended fills) must still land in drawing order.
 TEST_P(SdlRendererPixelTest, OurAndSdlsDrawsIntoARenderTargetLandInDrawingOrder) {
     // A part of a few cards' size is held between our draws; a bigger one goes draw by draw.
     struct Case {
@@ -223,6 +223,7 @@ TEST_P(SdlRendererPixelTest, OurAndSdlsDrawsIntoARenderTargetLandInDrawingOrder)
         const int size = c.size;
         const Image under = picture(61, 47);
         const Image over = picture(40, 52);
+        const SDL_Rect before{0, 0, 100, 90}; // filled by SDL before the part is cleared
         const SDL_Rect fill{40, 50, 70, 40};
         const Color4B fillColor{200, 40, 10, 120};
         auto scene = [size](const SDL_Rect& r) {
@@ -243,6 +244,7 @@ TEST_P(SdlRendererPixelTest, OurAndSdlsDrawsIntoARenderTargetLandInDrawingOrder)
         Image ours;
         for (int pass = 0; pass < 2; ++pass) { // the second with our loop
             target->beginWithClear(renderer.get(), 0, 0, 0, 0);
+            renderer->drawColorQuad(scene(before), AffineTransform::identity(), fillColor);
             renderer->pushScissor(scene(c.part));
             renderer->clear(kClear);
             first->visit(renderer.get(), AffineTransform::identity());
@@ -255,6 +257,7 @@ TEST_P(SdlRendererPixelTest, OurAndSdlsDrawsIntoARenderTargetLandInDrawingOrder)
 
         SdlReference sdl(size);
         sdl.fill(std::nullopt, Color4B(0, 0, 0, 0));
+        sdl.fillBlended(before, fillColor, SDL_Rect{0, 0, size, size});
         sdl.fill(c.part, kClear);
         sdl.draw(under, kTint, 30, 40, c.part, SDL_BLENDMODE_BLEND);
         sdl.fillBlended(fill, fillColor, c.part);
