@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace SuspendedGame {
@@ -157,6 +158,21 @@ std::string readPiles(const Json& piles, const char* key, PileReader& reader,
     return {};
 }
 
+// The time as it comes back from the writer's six decimals. A float finer than those (7.1399994)
+// would come back as a neighbour, so a game read and suspended again would not be the same game.
+// Two rounds settle it: the second decimal text lies nearer the float the first gave.
+float writtenTime(float time) {
+    for (int round = 0; round < 2; ++round) {
+        const float back = static_cast<float>(
+            std::strtod(format("%f", static_cast<double>(time)).c_str(), nullptr));
+        if (back == time) {
+            break;
+        }
+        time = back;
+    }
+    return time;
+}
+
 } // namespace
 
 std::string cardText(int suit, int val, bool side, const std::map<int, int>& history) {
@@ -219,7 +235,7 @@ ReadResult read(std::string_view text) {
     const double time = numberValue(member(root, "sc_time"));
     if (std::isfinite(time) && time >= 0 &&
         time <= static_cast<double>(std::numeric_limits<float>::max())) {
-        record.sc_time = static_cast<float>(time);
+        record.sc_time = writtenTime(static_cast<float>(time));
     } else {
         result.problem = "the play time is not a time and reads as 0";
     }

@@ -100,6 +100,22 @@ TEST(SuspendedGameTest, WhatTheWriterWritesReadsBackTheSame) {
     EXPECT_EQ(SuspendedGame::read(SuspendedGame::write(game)).record->sc_time, 12.3f);
 }
 
+// A time finer than the writer's six decimals reads as the time those decimals give, so a game
+// read, written and read again is the same game.
+TEST(SuspendedGameTest, ATimeFinerThanTheWriterKeepsReadsAsTheWrittenTime) {
+    for (const char* time : {"7.1399994", "0.0000004", "15.9999996", "123456.789123789"}) {
+        const std::string text = edited(SuspendedGame::write(soundGame()), "\"sc_time\":65.500000",
+                                        std::string("\"sc_time\":") + time);
+        const SuspendedGame::ReadResult first = SuspendedGame::read(text);
+        ASSERT_TRUE(first.record) << first.problem;
+        const std::string written = SuspendedGame::write(*first.record);
+        const SuspendedGame::ReadResult again = SuspendedGame::read(written);
+        ASSERT_TRUE(again.record) << again.problem;
+        EXPECT_EQ(again.record->sc_time, first.record->sc_time) << time;
+        EXPECT_EQ(SuspendedGame::write(*again.record), written) << time;
+    }
+}
+
 struct ValueCase {
     const char* name;
     std::string from;
