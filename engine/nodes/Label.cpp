@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -283,12 +284,13 @@ void Label::rebuildTexture() {
     } else if (vAlignment == TextVAlignment::BOTTOM) {
         top = boxHeight - textHeight;
     }
+    // The first line's drawing, when the layout kept it, is used once.
+    FontFace::Coverage firstLine = std::exchange(lineCoverage, {});
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TextLayout::Line& line = lines[i];
-        const FontFace::Coverage drawn = i == 0 && !lineCoverage.empty()
-                                             ? std::move(lineCoverage)
+        const FontFace::Coverage drawn = i == 0 && !firstLine.empty()
+                                             ? std::move(firstLine)
                                              : face->rasterizeCoverage(line.text);
-        lineCoverage = {};
         if (drawn.empty()) {
             continue;
         }
