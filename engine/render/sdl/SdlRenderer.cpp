@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -103,6 +104,81 @@ bool lockShowsTexels(SDL_Renderer* renderer) {
     return shows;
 }
 
+bool opaqueTexel(const std::uint8_t* texels, int pitch, int x, int y) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, texels + static_cast<std::ptrdiff_t>(y) * pitch + std::ptrdiff_t{x} * 4, 4);
+    return (word >> 24) == 0xff;
+}
+
+// Two rectangles of opaque texels of an ARGB8888 picture, as wide and as tall as they come
+// through its middle: a band across (a card but for its rounded corners and its filtered edge)
+// and a band down.
+void findOpaqueBands(const std::uint8_t* texels, int pitch, int w, int h, PixelRect& across,
+                     PixelRect& down) {
+    across = {};
+    down = {};
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const int midY = h / 2;
+    const int midX = w / 2;
+    auto opaque = [&](int x, int y) { return opaqueTexel(texels, pitch, x, y); };
+    if (!opaque(midX, midY)) {
+        return;
+    }
+    // Across: the middle row's opaque run through the centre, then every row above and below
+    // that is opaque all along it.
+    int x0 = midX, x1 = midX + 1;
+    while (x0 > 0 && opaque(x0 - 1, midY)) {
+        --x0;
+    }
+    while (x1 < w && opaque(x1, midY)) {
+        ++x1;
+    }
+    auto rowOpaque = [&](int y) {
+        for (int x = x0; x < x1; ++x) {
+            if (!opaque(x, y)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int y0 = midY, y1 = midY + 1;
+    while (y0 > 0 && rowOpaque(y0 - 1)) {
+        --y0;
+    }
+    while (y1 < h && rowOpaque(y1)) {
+        ++y1;
+    }
+    across = {x0, y0, x1 - x0, y1 - y0};
+    // Down: the same with columns.
+    y0 = midY;
+    y1 = midY + 1;
+    while (y0 > 0 && opaque(midX, y0 - 1)) {
+        --y0;
+    }
+    while (y1 < h && opaque(midX, y1)) {
+        ++y1;
+    }
+    auto columnOpaque = [&](int x) {
+        for (int y = y0; y < y1; ++y) {
+            if (!opaque(x, y)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    x0 = midX;
+    x1 = midX + 1;
+    while (x0 > 0 && columnOpaque(x0 - 1)) {
+        --x0;
+    }
+    while (x1 < w && columnOpaque(x1)) {
+        ++x1;
+    }
+    down = {x0, y0, x1 - x0, y1 - y0};
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, WindowBackend backend,
@@ -176,6 +252,7 @@ const char* SdlRenderer::getDriverName() const {
 }
 
 void SdlRenderer::present() {
+    drawDeferred();
     makePendingClears();
     if (!window) {
         return;
@@ -266,6 +343,7 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
 }
 
 void SdlRenderer::destroyHandle(void* handle) {
+    drawDeferred(); // the blits put off may read a copy of it
     if (held.target == asTexture(handle)) {
         forgetHeld(); // nothing left to write them to
     }
@@ -304,6 +382,13 @@ const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& ke
                 SDL_DestroyTexture(copy.texture);
                 copy.texture = streaming;
                 copy.readable = true;
+                void* texels = nullptr;
+                int pitch = 0;
+                if (SDL_LockTexture(streaming, nullptr, &texels, &pitch) == 0) {
+                    findOpaqueBands(static_cast<const std::uint8_t*>(texels), pitch, key.width,
+                                    key.height, copy.opaqueAcross, copy.opaqueDown);
+                    SDL_UnlockTexture(streaming);
+                }
             }
         }
         return &copy;
@@ -330,7 +415,8 @@ const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& ke
             SDL_SetTextureScaleMode(copy, scaleMode);
             preparedBytes += bytes;
             return filePreparedCopy(
-                key, PreparedCopy{copy, bytes, frameNumber, true, readsStreamingTexels, true});
+                key,
+                PreparedCopy{copy, bytes, frameNumber, true, readsStreamingTexels, true, {}, {}});
         }
         if (copy) {
             SDL_DestroyTexture(copy);
@@ -354,8 +440,10 @@ const SdlRenderer::PreparedCopy* SdlRenderer::preparedCopy(const PreparedKey& ke
     // readable when it is drawn again.
     SDL_SetTextureScaleMode(copy, scaleMode);
     preparedBytes += bytes;
-    return filePreparedCopy(key, PreparedCopy{copy, bytes, frameNumber, false, false,
-                                              access == SDL_TEXTUREACCESS_TARGET});
+    return filePreparedCopy(
+        key,
+        PreparedCopy{
+            copy, bytes, frameNumber, false, false, access == SDL_TEXTUREACCESS_TARGET, {}, {}});
 }
 
 SDL_Texture* SdlRenderer::readableCopyOf(SDL_Texture* target, int w, int h) {
@@ -523,58 +611,147 @@ void SdlRenderer::forgetHeld() {
     }
 }
 
-bool SdlRenderer::blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination, bool opaque) {
+bool SdlRenderer::blitOntoScreen(const PreparedCopy& copy, const SDL_FRect& destination,
+                                 bool opaque) {
     SDL_Surface* screen = screenForOwnLoops();
     if (!screen) {
         return false;
     }
     int w = 0, h = 0;
-    if (SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) != 0) {
+    if (SDL_QueryTexture(copy.texture, nullptr, nullptr, &w, &h) != 0) {
         return false;
     }
-    const PixelRect placed{static_cast<int>(std::lround(destination.x)),
-                           static_cast<int>(std::lround(destination.y)), w, h};
-    PixelRect area = placed.intersection(PixelRect{0, 0, screen->w, screen->h});
+    DeferredBlit blit;
+    blit.copy = copy.texture;
+    blit.placed = PixelRect{static_cast<int>(std::lround(destination.x)),
+                            static_cast<int>(std::lround(destination.y)), w, h};
+    blit.area = blit.placed.intersection(PixelRect{0, 0, screen->w, screen->h});
     if (clipActive) {
-        area = area.intersection(activeClip);
+        blit.area = blit.area.intersection(activeClip);
     }
-    if (area.empty()) {
+    if (blit.area.empty()) {
         return true;
     }
-    SDL_RenderFlush(renderer); // what SDL queued lands first
-    void* texels = nullptr;
-    int texelPitch = 0;
-    if (SDL_LockTexture(copy, nullptr, &texels, &texelPitch) != 0) {
-        return false;
-    }
+    blit.opaque = opaque;
     if (opaque) {
-        // Clears this copy covers wholly are overwritten anyway.
-        std::erase_if(pendingClears, [&area](const PendingClear& clear) {
-            return clear.rect.intersection(area) == clear.rect;
-        });
-    }
-    makePendingClears(&area);
-    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) {
-        SDL_UnlockTexture(copy);
-        return false;
-    }
-    const auto* from = static_cast<const std::uint8_t*>(texels) +
-                       static_cast<std::ptrdiff_t>(area.y - placed.y) * texelPitch +
-                       static_cast<std::ptrdiff_t>(area.x - placed.x) * 4;
-    auto* into = static_cast<std::uint8_t*>(screen->pixels) +
-                 static_cast<std::ptrdiff_t>(area.y) * screen->pitch +
-                 static_cast<std::ptrdiff_t>(area.x) * 4;
-    if (opaque) {
-        copyOpaquePixels(from, texelPitch, into, screen->pitch, area.w, area.h,
-                         screen->format->format == SDL_PIXELFORMAT_ARGB8888);
+        blit.covers[0] = blit.area;
     } else {
-        blendPixels(from, texelPitch, into, screen->pitch, area.w, area.h);
+        auto placedPart = [&blit](PixelRect part) {
+            part.x += blit.placed.x;
+            part.y += blit.placed.y;
+            return part.intersection(blit.area);
+        };
+        blit.covers[0] = placedPart(copy.opaqueAcross);
+        blit.covers[1] = placedPart(copy.opaqueDown);
+    }
+    deferredBlits.push_back(blit);
+    return true;
+}
+
+void SdlRenderer::cutOut(DeferredBlit& blit, const PixelRect& cover) {
+    std::array<PixelRect, kBlitPieces> left;
+    int count = 0;
+    for (int i = 0; i < blit.pieceCount; ++i) {
+        const PixelRect& piece = blit.pieces[static_cast<std::size_t>(i)];
+        const PixelRect gone = piece.intersection(cover);
+        if (gone.empty()) {
+            if (count == kBlitPieces) {
+                return;
+            }
+            left[static_cast<std::size_t>(count++)] = piece;
+            continue;
+        }
+        // What is above, below, left and right of the covered part.
+        const PixelRect around[] = {
+            {piece.x, piece.y, piece.w, gone.y - piece.y},
+            {piece.x, gone.bottom(), piece.w, piece.bottom() - gone.bottom()},
+            {piece.x, gone.y, gone.x - piece.x, gone.h},
+            {gone.right(), gone.y, piece.right() - gone.right(), gone.h},
+        };
+        for (const PixelRect& part : around) {
+            if (part.empty()) {
+                continue;
+            }
+            if (count == kBlitPieces) {
+                return; // too many pieces: the cover is left out
+            }
+            left[static_cast<std::size_t>(count++)] = part;
+        }
+    }
+    blit.pieces = left;
+    blit.pieceCount = count;
+}
+
+void SdlRenderer::drawDeferred() {
+    if (deferredBlits.empty()) {
+        return;
+    }
+    // Back to front: each blit keeps only what the opaque parts of the later ones leave of it,
+    // in a few rectangles; a cover that would cut it into more is left out (drawn over instead).
+    coverScratch.clear();
+    for (auto blit = deferredBlits.rbegin(); blit != deferredBlits.rend(); ++blit) {
+        blit->pieces[0] = blit->area;
+        blit->pieceCount = 1;
+        for (const PixelRect& cover : coverScratch) {
+            if (blit->pieceCount == 0) {
+                break;
+            }
+            if (cover.intersects(blit->area)) {
+                cutOut(*blit, cover);
+            }
+        }
+        // Its opaque texels are what its area shows, but where later blits cover them in turn.
+        for (const PixelRect& cover : blit->covers) {
+            if (!cover.empty()) {
+                coverScratch.push_back(cover);
+            }
+        }
+    }
+    SDL_Surface* screen = screenForOwnLoops();
+    if (!screen || (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)) {
+        deferredBlits.clear(); // the screen changed under the frame; the next one is whole
+        return;
+    }
+    SDL_RenderFlush(renderer); // what SDL queued lands first
+    for (const DeferredBlit& blit : deferredBlits) {
+        if (blit.opaque) {
+            // Clears this copy covers wholly are overwritten anyway, by it or the blits over it.
+            std::erase_if(pendingClears, [&blit](const PendingClear& clear) {
+                return clear.rect.intersection(blit.area) == clear.rect;
+            });
+        }
+        if (blit.pieceCount == 0) {
+            continue;
+        }
+        void* texels = nullptr;
+        int texelPitch = 0;
+        if (SDL_LockTexture(blit.copy, nullptr, &texels, &texelPitch) != 0) {
+            logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot read a copy: %s",
+                     SDL_GetError());
+            continue;
+        }
+        for (int i = 0; i < blit.pieceCount; ++i) {
+            const PixelRect& area = blit.pieces[static_cast<std::size_t>(i)];
+            makePendingClears(&area);
+            const auto* from = static_cast<const std::uint8_t*>(texels) +
+                               static_cast<std::ptrdiff_t>(area.y - blit.placed.y) * texelPitch +
+                               static_cast<std::ptrdiff_t>(area.x - blit.placed.x) * 4;
+            auto* into = static_cast<std::uint8_t*>(screen->pixels) +
+                         static_cast<std::ptrdiff_t>(area.y) * screen->pitch +
+                         static_cast<std::ptrdiff_t>(area.x) * 4;
+            if (blit.opaque) {
+                copyOpaquePixels(from, texelPitch, into, screen->pitch, area.w, area.h,
+                                 screen->format->format == SDL_PIXELFORMAT_ARGB8888);
+            } else {
+                blendPixels(from, texelPitch, into, screen->pitch, area.w, area.h);
+            }
+        }
+        SDL_UnlockTexture(blit.copy);
     }
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }
-    SDL_UnlockTexture(copy);
-    return true;
+    deferredBlits.clear();
 }
 
 bool SdlRenderer::tintIntoCopy(SDL_Texture* copy, const PreparedKey& key, const PixelRect& part) {
@@ -669,7 +846,8 @@ void SdlRenderer::clearTarget(Color4B color) {
         noteTargetDrawn(); // all of it
         clipActive = wasClipped;
     } else {
-        pendingClears.clear(); // this clear covers them
+        deferredBlits.clear(); // this clear covers them
+        pendingClears.clear();
     }
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer);
@@ -743,6 +921,10 @@ const SdlRenderer::PreparedCopy* SdlRenderer::refreshedCopy(const PreparedKey& k
     }
     const PixelRect inside = changed.intersection(PixelRect{key.x, key.y, key.w, key.h});
     PreparedCopy copy = older->second;
+    if (std::any_of(deferredBlits.begin(), deferredBlits.end(),
+                    [&copy](const DeferredBlit& blit) { return blit.copy == copy.texture; })) {
+        drawDeferred(); // before its texels change
+    }
     unfilePreparedCopy(older);
     if (!inside.empty() && copy.tintedHere) {
         if (!tintIntoCopy(copy.texture, key, inside)) {
@@ -782,7 +964,7 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
     const int width = static_cast<int>(std::lround(dst.w));
     const int height = static_cast<int>(std::lround(dst.h));
     const bool tinted = color != Color4B::WHITE;
-    bool readable = false;
+    const PreparedCopy* readable = nullptr;
     if (software && flip == 0 && !quarterTurn && (tinted || width != src.w || height != src.h) &&
         width > 0 && height > 0 && width <= 4096 && height <= 4096) {
         auto version = targetVersions.find(t);
@@ -795,14 +977,15 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
             t = copy->texture;
             from = nullptr;
             color = Color4B::WHITE;
-            readable = copy->readable;
+            readable = copy->readable ? copy : nullptr;
         }
     }
     if (readable && (opaque || blend == BlendMode::Normal) &&
-        (boundTarget ? blitIntoTarget(t, dst, opaque) : blitOntoScreen(t, dst, opaque))) {
+        (boundTarget ? blitIntoTarget(t, dst, opaque) : blitOntoScreen(*readable, dst, opaque))) {
         return;
     }
     if (!boundTarget) {
+        drawDeferred();
         makePendingClears();
     } else if (boundTarget == held.target) {
         settleHeld(); // SDL draws there next
@@ -824,6 +1007,7 @@ void SdlRenderer::drawMesh(void* handle, const DeviceVertex* vertices, int verte
     noteTargetDrawn();
     SDL_Texture* t = asTexture(handle);
     if (!boundTarget) {
+        drawDeferred();
         makePendingClears();
     }
     if (held.target && (held.target == boundTarget || held.target == t)) {
@@ -848,6 +1032,7 @@ void SdlRenderer::drawMesh(void* handle, const DeviceVertex* vertices, int verte
 void SdlRenderer::fillQuad(const DeviceRect& rect, Color4B color, BlendMode blend) {
     noteTargetDrawn();
     if (!boundTarget) {
+        drawDeferred();
         makePendingClears();
     } else if (boundTarget == held.target) {
         settleHeld();
@@ -891,7 +1076,7 @@ void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
         if (boundTarget == held.target) {
             settleHeld();
         }
-    } else if (screenForOwnLoops()) {
+    } else if (drawDeferred(); screenForOwnLoops()) {
         // As SDL would fill it: inside the clip. Put-off clears never overlap, so the order in
         // which they are made cannot matter.
         const PixelRect area = clipActive ? rect.intersection(activeClip) : rect;
@@ -906,6 +1091,7 @@ void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
 }
 
 bool SdlRenderer::readTargetPixels(Image& out) {
+    drawDeferred();
     makePendingClears();
     settleHeld();
     int w = 0, h = 0;
@@ -929,6 +1115,7 @@ bool SdlRenderer::readTargetPixels(Image& out) {
 }
 
 void SdlRenderer::flush() {
+    drawDeferred();
     makePendingClears();
     settleHeld();
     SDL_RenderFlush(renderer);

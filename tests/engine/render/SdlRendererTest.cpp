@@ -9,6 +9,7 @@
 #include "engine/render/DamageRegion.h"
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -316,6 +317,107 @@ TEST_P(SdlRendererPixelTest, DamagedFrameOverAnOpaqueBackgroundEqualsSdlsOwnDraw
     for (const PixelRect& part : parts) {
         sdl.draw(card, kTint, 120, 110, SDL_Rect{part.x, part.y, part.w, part.h},
                  SDL_BLENDMODE_BLEND);
+    }
+    EXPECT_EQ(differingBytes(ours, sdl.read(), GetParam() == Backend::Software), 0);
+}
+
+// A card: opaque inside, a filtered edge of half alpha, and rounded corners left clear.
+Image roundedCard(int w, int h, int radius) {
+    Image image = picture(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int dx = std::max({radius - x, x - (w - 1 - radius), 0});
+            const int dy = std::max({radius - y, y - (h - 1 - radius), 0});
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const std::uint8_t alpha = dx * dx + dy * dy > radius * radius ? 0 : edge ? 128 : 255;
+            image.pixels[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = alpha;
+        }
+    }
+    return image;
+}
+
+// Cards stacked over each other (a tableau pile with cards across it) are left out where later
+// opaque cards cover them; what shows is what drawing every card in full gives, at every pixel:
+// under the filtered edges and the rounded corners, under a card seen through, where a damaged
+// part cuts the pile, and beside a covering card cut by a clipping node.
+TEST_P(SdlRendererPixelTest, CoveredCardsOfADamagedFrameAreLeftOutWithThePictureUnchanged) {
+    constexpr int kSize = kWidth;
+    constexpr Color4B kPrevious{5, 10, 15, 255};
+    constexpr Color4B kCardTint{250, 220, 200, 255};
+    constexpr std::uint8_t kSeenThrough = 180;
+    drawFrame(Node::create(), kPrevious);
+    Image background = picture(kSize, kSize);
+    for (std::size_t i = 3; i < background.pixels.size(); i += 4) {
+        background.pixels[i] = 255;
+    }
+    const Image card = roundedCard(40, 56, 5);
+    Node* root = Node::create();
+    Sprite* back = Sprite::createWithTexture(Texture2D::createWithImage(background));
+    back->setAnchorPoint(Vec2(0, 0));
+    back->setColor(Color3B(200, 150, 100));
+    root->addChild(back);
+    // Device pixels of each card's top-left corner, in drawing order, its opacity, and the
+    // device rectangle of a clipping node around it.
+    struct Placed {
+        int x, y;
+        std::uint8_t opacity;
+        std::optional<SDL_Rect> clip;
+    };
+    const Placed placed[] = {
+        {30, 20, 255, std::nullopt},          {30, 32, 255, std::nullopt},
+        {30, 44, kSeenThrough, std::nullopt}, {30, 56, 255, std::nullopt},
+        {30, 68, 255, std::nullopt},          {55, 50, 255, std::nullopt},
+        {31, 100, 255, std::nullopt},         {60, 52, 255, SDL_Rect{60, 52, 20, 56}},
+    };
+    auto texture = Texture2D::createWithImage(card);
+    for (const Placed& at : placed) {
+        Node* parent = root;
+        if (at.clip) {
+            parent = ClippingRectangleNode::create(Rect(
+                static_cast<float>(at.clip->x), static_cast<float>(kSize - at.clip->y - at.clip->h),
+                static_cast<float>(at.clip->w), static_cast<float>(at.clip->h)));
+            root->addChild(parent);
+        }
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(static_cast<float>(at.x),
+                            static_cast<float>(kSize - at.y - card.height));
+        sprite->setColor(Color3B(kCardTint.r, kCardTint.g, kCardTint.b));
+        sprite->setOpacity(at.opacity);
+        parent->addChild(sprite);
+    }
+
+    drawFrame(root, kPrevious); // the copies' first use
+    drawFrame(Node::create(), kPrevious);
+    DamageRegion damage;
+    damage.add(PixelRect{20, 10, 60, 45});   // the pile's top cards
+    damage.add(PixelRect{25, 70, 90, 45});   // its lower cards, the cards across it and below
+    damage.add(PixelRect{150, 150, 30, 30}); // no card
+    renderer->beginFrame(kClear, damage);
+    root->visit(renderer.get(), AffineTransform::identity());
+    renderer->endFrame();
+    const Image ours = renderer->readPixels();
+
+    SdlReference sdl;
+    sdl.fill(std::nullopt, kPrevious);
+    const std::vector<PixelRect> parts = renderer->getFrameDamage();
+    ASSERT_EQ(parts.size(), 2u); // the pile's two parts merge: the part across cuts cards
+    for (const PixelRect& part : parts) {
+        sdl.fill(SDL_Rect{part.x, part.y, part.w, part.h}, kClear);
+    }
+    for (const PixelRect& part : parts) {
+        sdl.draw(background, Color4B{200, 150, 100, 255}, 0, 0,
+                 SDL_Rect{part.x, part.y, part.w, part.h}, SDL_BLENDMODE_NONE);
+    }
+    for (const Placed& at : placed) {
+        const Color4B tint{kCardTint.r, kCardTint.g, kCardTint.b, at.opacity};
+        for (const PixelRect& part : parts) {
+            SDL_Rect clip{part.x, part.y, part.w, part.h};
+            if (at.clip && !SDL_IntersectRect(&clip, &*at.clip, &clip)) {
+                continue;
+            }
+            sdl.draw(card, tint, at.x, at.y, clip, SDL_BLENDMODE_BLEND);
+        }
     }
     EXPECT_EQ(differingBytes(ours, sdl.read(), GetParam() == Backend::Software), 0);
 }

@@ -2,9 +2,11 @@
 
 #include "engine/render/Renderer.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_FRect;
 struct SDL_Renderer;
@@ -96,6 +98,10 @@ private:
         bool tintedHere = false;    // a streaming copy of a render target, tinted by `tintPixels`
         bool readable = false;      // a streaming copy whose texels `blitOntoScreen` reads
         bool ofTarget = false;      // of a render target's picture (superseded at its next pass)
+        // Of a readable picture's copy: two rectangles of its texels that are all opaque, one as
+        // wide as it comes and one as tall (see `findOpaqueBands`).
+        PixelRect opaqueAcross;
+        PixelRect opaqueDown;
     };
     using PreparedCopies = std::unordered_map<PreparedKey, PreparedCopy, PreparedKeyHash>;
     // Null when the copy cannot be made (the caller then draws as SDL does).
@@ -110,7 +116,12 @@ private:
     // inside the active clip by our own loops (`blendPixels`), which give SDL's bytes at a
     // fraction of its blit's cost. False, with nothing drawn, where the screen's pixel format is
     // not one those loops know.
-    bool blitOntoScreen(SDL_Texture* copy, const SDL_FRect& destination, bool opaque);
+    // The blend is put off until the frame's next draw of another kind (`drawDeferred`).
+    bool blitOntoScreen(const PreparedCopy& copy, const SDL_FRect& destination, bool opaque);
+    // Makes the blits put off so far, in order, each without the parts that later ones cover
+    // with opaque texels: a tableau pile's cards then cost about one card's pixels, not one for
+    // each card. What those parts show is the later blit's texels either way.
+    void drawDeferred();
     // The same into the bound render target, whose texels SDL keeps to itself: the part the copy
     // covers is read, blended here and written back, two plain row copies around a loop that is
     // several times quicker than SDL's blit. False, with nothing drawn, where SDL refuses.
@@ -178,7 +189,25 @@ private:
         std::vector<std::uint32_t> texels; // rect.w x rect.h, rows from the top
     };
     HeldTexels held;
-    SDL_Texture* boundTarget = nullptr; // not owned
+    // A blit onto the screen put off by `blitOntoScreen`. It may be cut into this many pieces: a
+    // card under the next one of its pile keeps its top and the two filtered edges beside it.
+    static constexpr int kBlitPieces = 6;
+    struct DeferredBlit {
+        SDL_Texture* copy = nullptr; // a readable prepared copy, not owned
+        PixelRect placed;            // where the whole copy lands
+        PixelRect area;              // what it draws: `placed` cut by the screen and the clip
+        bool opaque = false;         // copied, not blended
+        // Pixels of `area` it leaves with its own opaque texels, whatever lay there.
+        std::array<PixelRect, 2> covers;
+        // What is left of `area` to draw once later blits' covers are cut out (`drawDeferred`).
+        std::array<PixelRect, kBlitPieces> pieces;
+        int pieceCount = 0;
+    };
+    // Takes `cover` out of the blit's pieces, unless that leaves more than kBlitPieces of them.
+    static void cutOut(DeferredBlit& blit, const PixelRect& cover);
+    std::vector<DeferredBlit> deferredBlits;
+    std::vector<PixelRect> coverScratch; // of `drawDeferred`, kept for its memory
+    SDL_Texture* boundTarget = nullptr;  // not owned
     PixelRect activeClip;
     bool clipActive = false;
     std::uint64_t frameNumber = 0;
