@@ -343,7 +343,9 @@ void* SdlRenderer::createHandle(Texture2D& texture) {
 }
 
 void SdlRenderer::destroyHandle(void* handle) {
-    drawDeferred(); // the blits put off may read a copy of it
+    // The blits put off may read a copy of it.
+    drawDeferred();
+    drawHeldDeferred();
     if (held.target == asTexture(handle)) {
         forgetHeld(); // nothing left to write them to
     }
@@ -531,11 +533,12 @@ void SdlRenderer::makePendingClears(const PixelRect* touched) {
     }
 }
 
-bool SdlRenderer::blitIntoTarget(SDL_Texture* copy, const SDL_FRect& destination, bool opaque) {
+bool SdlRenderer::blitIntoTarget(const PreparedCopy& copy, const SDL_FRect& destination,
+                                 bool opaque) {
     Uint32 format = 0;
     int targetW = 0, targetH = 0, w = 0, h = 0;
     if (SDL_QueryTexture(boundTarget, &format, nullptr, &targetW, &targetH) != 0 ||
-        format != kTextureFormat || SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) != 0) {
+        format != kTextureFormat || SDL_QueryTexture(copy.texture, nullptr, nullptr, &w, &h) != 0) {
         return false;
     }
     const PixelRect placed{static_cast<int>(std::lround(destination.x)),
@@ -557,24 +560,7 @@ bool SdlRenderer::blitIntoTarget(SDL_Texture* copy, const SDL_FRect& destination
             return false;
         }
     }
-    void* texels = nullptr;
-    int texelPitch = 0;
-    if (SDL_LockTexture(copy, nullptr, &texels, &texelPitch) != 0) {
-        return false;
-    }
-    const auto* from = static_cast<const std::uint8_t*>(texels) +
-                       static_cast<std::ptrdiff_t>(area.y - placed.y) * texelPitch +
-                       static_cast<std::ptrdiff_t>(area.x - placed.x) * 4;
-    const int pitch = held.rect.w * 4;
-    std::uint8_t* to = reinterpret_cast<std::uint8_t*>(held.texels.data()) +
-                       static_cast<std::ptrdiff_t>(area.y - held.rect.y) * pitch +
-                       static_cast<std::ptrdiff_t>(area.x - held.rect.x) * 4;
-    if (opaque) {
-        copyOpaquePixels(from, texelPitch, to, pitch, area.w, area.h, true);
-    } else {
-        blendPixels(from, texelPitch, to, pitch, area.w, area.h);
-    }
-    SDL_UnlockTexture(copy);
+    heldBlits.push_back(deferredBlit(copy, placed, area, opaque));
     return true;
 }
 
@@ -595,6 +581,7 @@ void SdlRenderer::settleHeld() {
     if (!held.target) {
         return;
     }
+    drawHeldDeferred();
     SDL_RenderFlush(renderer); // what SDL queued for the target before the hold lands first
     const SDL_Rect part{held.rect.x, held.rect.y, held.rect.w, held.rect.h};
     if (SDL_UpdateTexture(held.target, &part, held.texels.data(), held.rect.w * 4) != 0) {
@@ -605,6 +592,7 @@ void SdlRenderer::settleHeld() {
 }
 
 void SdlRenderer::forgetHeld() {
+    heldBlits.clear(); // they were to land in the texels forgotten
     held.target = nullptr;
     if (static_cast<std::int64_t>(held.texels.capacity()) > kHeldTexels) {
         held.texels = {}; // a big picture's part, drawn once
@@ -621,31 +609,39 @@ bool SdlRenderer::blitOntoScreen(const PreparedCopy& copy, const SDL_FRect& dest
     if (SDL_QueryTexture(copy.texture, nullptr, nullptr, &w, &h) != 0) {
         return false;
     }
-    DeferredBlit blit;
-    blit.copy = copy.texture;
-    blit.placed = PixelRect{static_cast<int>(std::lround(destination.x)),
-                            static_cast<int>(std::lround(destination.y)), w, h};
-    blit.area = blit.placed.intersection(PixelRect{0, 0, screen->w, screen->h});
+    const PixelRect placed{static_cast<int>(std::lround(destination.x)),
+                           static_cast<int>(std::lround(destination.y)), w, h};
+    PixelRect area = placed.intersection(PixelRect{0, 0, screen->w, screen->h});
     if (clipActive) {
-        blit.area = blit.area.intersection(activeClip);
+        area = area.intersection(activeClip);
     }
-    if (blit.area.empty()) {
+    if (area.empty()) {
         return true;
     }
+    deferredBlits.push_back(deferredBlit(copy, placed, area, opaque));
+    return true;
+}
+
+SdlRenderer::DeferredBlit SdlRenderer::deferredBlit(const PreparedCopy& copy,
+                                                    const PixelRect& placed, const PixelRect& area,
+                                                    bool opaque) {
+    DeferredBlit blit;
+    blit.copy = copy.texture;
+    blit.placed = placed;
+    blit.area = area;
     blit.opaque = opaque;
     if (opaque) {
-        blit.covers[0] = blit.area;
+        blit.covers[0] = area;
     } else {
-        auto placedPart = [&blit](PixelRect part) {
-            part.x += blit.placed.x;
-            part.y += blit.placed.y;
-            return part.intersection(blit.area);
+        auto placedPart = [&](PixelRect part) {
+            part.x += placed.x;
+            part.y += placed.y;
+            return part.intersection(area);
         };
         blit.covers[0] = placedPart(copy.opaqueAcross);
         blit.covers[1] = placedPart(copy.opaqueDown);
     }
-    deferredBlits.push_back(blit);
-    return true;
+    return blit;
 }
 
 void SdlRenderer::cutOut(DeferredBlit& blit, const PixelRect& cover) {
@@ -682,14 +678,11 @@ void SdlRenderer::cutOut(DeferredBlit& blit, const PixelRect& cover) {
     blit.pieceCount = count;
 }
 
-void SdlRenderer::drawDeferred() {
-    if (deferredBlits.empty()) {
-        return;
-    }
+void SdlRenderer::cutCovered(std::vector<DeferredBlit>& blits) {
     // Back to front: each blit keeps only what the opaque parts of the later ones leave of it,
     // in a few rectangles; a cover that would cut it into more is left out (drawn over instead).
     coverScratch.clear();
-    for (auto blit = deferredBlits.rbegin(); blit != deferredBlits.rend(); ++blit) {
+    for (auto blit = blits.rbegin(); blit != blits.rend(); ++blit) {
         blit->pieces[0] = blit->area;
         blit->pieceCount = 1;
         for (const PixelRect& cover : coverScratch) {
@@ -707,12 +700,48 @@ void SdlRenderer::drawDeferred() {
             }
         }
     }
+}
+
+void SdlRenderer::drawPieces(const DeferredBlit& blit, std::uint8_t* pixels, int pitch,
+                             const PixelRect& frame, bool keepAlpha, bool onScreen) {
+    void* texels = nullptr;
+    int texelPitch = 0;
+    if (SDL_LockTexture(blit.copy, nullptr, &texels, &texelPitch) != 0) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot read a copy: %s",
+                 SDL_GetError());
+        return;
+    }
+    for (int i = 0; i < blit.pieceCount; ++i) {
+        const PixelRect& area = blit.pieces[static_cast<std::size_t>(i)];
+        if (onScreen) {
+            makePendingClears(&area);
+        }
+        const auto* from = static_cast<const std::uint8_t*>(texels) +
+                           static_cast<std::ptrdiff_t>(area.y - blit.placed.y) * texelPitch +
+                           static_cast<std::ptrdiff_t>(area.x - blit.placed.x) * 4;
+        auto* into = pixels + static_cast<std::ptrdiff_t>(area.y - frame.y) * pitch +
+                     static_cast<std::ptrdiff_t>(area.x - frame.x) * 4;
+        if (blit.opaque) {
+            copyOpaquePixels(from, texelPitch, into, pitch, area.w, area.h, keepAlpha);
+        } else {
+            blendPixels(from, texelPitch, into, pitch, area.w, area.h);
+        }
+    }
+    SDL_UnlockTexture(blit.copy);
+}
+
+void SdlRenderer::drawDeferred() {
+    if (deferredBlits.empty()) {
+        return;
+    }
+    cutCovered(deferredBlits);
     SDL_Surface* screen = screenForOwnLoops();
     if (!screen || (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)) {
         deferredBlits.clear(); // the screen changed under the frame; the next one is whole
         return;
     }
     SDL_RenderFlush(renderer); // what SDL queued lands first
+    const bool keepAlpha = screen->format->format == SDL_PIXELFORMAT_ARGB8888;
     for (const DeferredBlit& blit : deferredBlits) {
         if (blit.opaque) {
             // Clears this copy covers wholly are overwritten anyway, by it or the blits over it.
@@ -720,38 +749,29 @@ void SdlRenderer::drawDeferred() {
                 return clear.rect.intersection(blit.area) == clear.rect;
             });
         }
-        if (blit.pieceCount == 0) {
-            continue;
+        if (blit.pieceCount > 0) {
+            drawPieces(blit, static_cast<std::uint8_t*>(screen->pixels), screen->pitch,
+                       PixelRect{0, 0, screen->w, screen->h}, keepAlpha, true);
         }
-        void* texels = nullptr;
-        int texelPitch = 0;
-        if (SDL_LockTexture(blit.copy, nullptr, &texels, &texelPitch) != 0) {
-            logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot read a copy: %s",
-                     SDL_GetError());
-            continue;
-        }
-        for (int i = 0; i < blit.pieceCount; ++i) {
-            const PixelRect& area = blit.pieces[static_cast<std::size_t>(i)];
-            makePendingClears(&area);
-            const auto* from = static_cast<const std::uint8_t*>(texels) +
-                               static_cast<std::ptrdiff_t>(area.y - blit.placed.y) * texelPitch +
-                               static_cast<std::ptrdiff_t>(area.x - blit.placed.x) * 4;
-            auto* into = static_cast<std::uint8_t*>(screen->pixels) +
-                         static_cast<std::ptrdiff_t>(area.y) * screen->pitch +
-                         static_cast<std::ptrdiff_t>(area.x) * 4;
-            if (blit.opaque) {
-                copyOpaquePixels(from, texelPitch, into, screen->pitch, area.w, area.h,
-                                 screen->format->format == SDL_PIXELFORMAT_ARGB8888);
-            } else {
-                blendPixels(from, texelPitch, into, screen->pitch, area.w, area.h);
-            }
-        }
-        SDL_UnlockTexture(blit.copy);
     }
     if (SDL_MUSTLOCK(screen)) {
         SDL_UnlockSurface(screen);
     }
     deferredBlits.clear();
+}
+
+void SdlRenderer::drawHeldDeferred() {
+    if (heldBlits.empty()) {
+        return;
+    }
+    cutCovered(heldBlits);
+    for (const DeferredBlit& blit : heldBlits) {
+        if (blit.pieceCount > 0) {
+            drawPieces(blit, reinterpret_cast<std::uint8_t*>(held.texels.data()), held.rect.w * 4,
+                       held.rect, true, false);
+        }
+    }
+    heldBlits.clear();
 }
 
 bool SdlRenderer::tintIntoCopy(SDL_Texture* copy, const PreparedKey& key, const PixelRect& part) {
@@ -921,9 +941,13 @@ const SdlRenderer::PreparedCopy* SdlRenderer::refreshedCopy(const PreparedKey& k
     }
     const PixelRect inside = changed.intersection(PixelRect{key.x, key.y, key.w, key.h});
     PreparedCopy copy = older->second;
-    if (std::any_of(deferredBlits.begin(), deferredBlits.end(),
-                    [&copy](const DeferredBlit& blit) { return blit.copy == copy.texture; })) {
-        drawDeferred(); // before its texels change
+    // The blits put off that read it are made before its texels change.
+    auto readsCopy = [&copy](const DeferredBlit& blit) { return blit.copy == copy.texture; };
+    if (std::any_of(deferredBlits.begin(), deferredBlits.end(), readsCopy)) {
+        drawDeferred();
+    }
+    if (std::any_of(heldBlits.begin(), heldBlits.end(), readsCopy)) {
+        drawHeldDeferred();
     }
     unfilePreparedCopy(older);
     if (!inside.empty() && copy.tintedHere) {
@@ -981,7 +1005,8 @@ void SdlRenderer::copyQuad(void* handle, const Rect& source, const DeviceRect& d
         }
     }
     if (readable && (opaque || blend == BlendMode::Normal) &&
-        (boundTarget ? blitIntoTarget(t, dst, opaque) : blitOntoScreen(*readable, dst, opaque))) {
+        (boundTarget ? blitIntoTarget(*readable, dst, opaque)
+                     : blitOntoScreen(*readable, dst, opaque))) {
         return;
     }
     if (!boundTarget) {

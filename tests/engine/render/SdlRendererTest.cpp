@@ -336,56 +336,81 @@ Image roundedCard(int w, int h, int radius) {
     return image;
 }
 
-// Cards stacked over each other (a tableau pile with cards across it) are left out where later
-// opaque cards cover them; what shows is what drawing every card in full gives, at every pixel:
-// under the filtered edges and the rounded corners, under a card seen through, where a damaged
-// part cuts the pile, and beside a covering card cut by a clipping node.
+// A tableau pile with cards across it, tinted (so drawn from prepared copies): one card seen
+// through, and one covering card cut by a clipping node.
+struct Pile {
+    static constexpr Color4B kTint{250, 220, 200, 255};
+    // Device pixels of each card's top-left corner, in drawing order, its opacity, and the
+    // device rectangle of a clipping node around it.
+    struct Card {
+        int x, y;
+        std::uint8_t opacity;
+        std::optional<SDL_Rect> clip;
+    };
+    Image card = roundedCard(40, 56, 5);
+    std::vector<Card> cards{
+        {30, 20, 255, std::nullopt},  {30, 32, 255, std::nullopt},
+        {30, 44, 180, std::nullopt},  {30, 56, 255, std::nullopt},
+        {30, 68, 255, std::nullopt},  {55, 50, 255, std::nullopt},
+        {31, 100, 255, std::nullopt}, {60, 52, 255, SDL_Rect{60, 52, 20, 56}},
+    };
+
+    // The cards as nodes of `root`, on a target `size` pixels high.
+    void addTo(Node* root, int size) const {
+        auto texture = Texture2D::createWithImage(card);
+        for (const Card& at : cards) {
+            Node* parent = root;
+            if (at.clip) {
+                parent = ClippingRectangleNode::create(
+                    Rect(static_cast<float>(at.clip->x),
+                         static_cast<float>(size - at.clip->y - at.clip->h),
+                         static_cast<float>(at.clip->w), static_cast<float>(at.clip->h)));
+                root->addChild(parent);
+            }
+            Sprite* sprite = Sprite::createWithTexture(texture);
+            sprite->setAnchorPoint(Vec2(0, 0));
+            sprite->setPosition(static_cast<float>(at.x),
+                                static_cast<float>(size - at.y - card.height));
+            sprite->setColor(Color3B(kTint.r, kTint.g, kTint.b));
+            sprite->setOpacity(at.opacity);
+            parent->addChild(sprite);
+        }
+    }
+    // SDL's drawing of every card in full, once for each part in turn.
+    void drawBySdl(SdlReference& sdl, const std::vector<PixelRect>& parts) const {
+        for (const Card& at : cards) {
+            const Color4B tint{kTint.r, kTint.g, kTint.b, at.opacity};
+            for (const PixelRect& part : parts) {
+                SDL_Rect clip{part.x, part.y, part.w, part.h};
+                if (at.clip && !SDL_IntersectRect(&clip, &*at.clip, &clip)) {
+                    continue;
+                }
+                sdl.draw(card, tint, at.x, at.y, clip, SDL_BLENDMODE_BLEND);
+            }
+        }
+    }
+};
+
+// Cards of a damaged frame are left out where later opaque cards cover them; what shows is what
+// drawing every card in full gives, at every pixel: under the filtered edges and the rounded
+// corners, under a card seen through, where a damaged part cuts the pile, and beside a covering
+// card cut by a clipping node.
 TEST_P(SdlRendererPixelTest, CoveredCardsOfADamagedFrameAreLeftOutWithThePictureUnchanged) {
     constexpr int kSize = kWidth;
     constexpr Color4B kPrevious{5, 10, 15, 255};
-    constexpr Color4B kCardTint{250, 220, 200, 255};
-    constexpr std::uint8_t kSeenThrough = 180;
+    constexpr Color4B kBackgroundTint{200, 150, 100, 255};
     drawFrame(Node::create(), kPrevious);
     Image background = picture(kSize, kSize);
     for (std::size_t i = 3; i < background.pixels.size(); i += 4) {
         background.pixels[i] = 255;
     }
-    const Image card = roundedCard(40, 56, 5);
     Node* root = Node::create();
     Sprite* back = Sprite::createWithTexture(Texture2D::createWithImage(background));
     back->setAnchorPoint(Vec2(0, 0));
-    back->setColor(Color3B(200, 150, 100));
+    back->setColor(Color3B(kBackgroundTint.r, kBackgroundTint.g, kBackgroundTint.b));
     root->addChild(back);
-    // Device pixels of each card's top-left corner, in drawing order, its opacity, and the
-    // device rectangle of a clipping node around it.
-    struct Placed {
-        int x, y;
-        std::uint8_t opacity;
-        std::optional<SDL_Rect> clip;
-    };
-    const Placed placed[] = {
-        {30, 20, 255, std::nullopt},          {30, 32, 255, std::nullopt},
-        {30, 44, kSeenThrough, std::nullopt}, {30, 56, 255, std::nullopt},
-        {30, 68, 255, std::nullopt},          {55, 50, 255, std::nullopt},
-        {31, 100, 255, std::nullopt},         {60, 52, 255, SDL_Rect{60, 52, 20, 56}},
-    };
-    auto texture = Texture2D::createWithImage(card);
-    for (const Placed& at : placed) {
-        Node* parent = root;
-        if (at.clip) {
-            parent = ClippingRectangleNode::create(Rect(
-                static_cast<float>(at.clip->x), static_cast<float>(kSize - at.clip->y - at.clip->h),
-                static_cast<float>(at.clip->w), static_cast<float>(at.clip->h)));
-            root->addChild(parent);
-        }
-        Sprite* sprite = Sprite::createWithTexture(texture);
-        sprite->setAnchorPoint(Vec2(0, 0));
-        sprite->setPosition(static_cast<float>(at.x),
-                            static_cast<float>(kSize - at.y - card.height));
-        sprite->setColor(Color3B(kCardTint.r, kCardTint.g, kCardTint.b));
-        sprite->setOpacity(at.opacity);
-        parent->addChild(sprite);
-    }
+    const Pile pile;
+    pile.addTo(root, kSize);
 
     drawFrame(root, kPrevious); // the copies' first use
     drawFrame(Node::create(), kPrevious);
@@ -406,20 +431,39 @@ TEST_P(SdlRendererPixelTest, CoveredCardsOfADamagedFrameAreLeftOutWithThePicture
         sdl.fill(SDL_Rect{part.x, part.y, part.w, part.h}, kClear);
     }
     for (const PixelRect& part : parts) {
-        sdl.draw(background, Color4B{200, 150, 100, 255}, 0, 0,
-                 SDL_Rect{part.x, part.y, part.w, part.h}, SDL_BLENDMODE_NONE);
+        sdl.draw(background, kBackgroundTint, 0, 0, SDL_Rect{part.x, part.y, part.w, part.h},
+                 SDL_BLENDMODE_NONE);
     }
-    for (const Placed& at : placed) {
-        const Color4B tint{kCardTint.r, kCardTint.g, kCardTint.b, at.opacity};
-        for (const PixelRect& part : parts) {
-            SDL_Rect clip{part.x, part.y, part.w, part.h};
-            if (at.clip && !SDL_IntersectRect(&clip, &*at.clip, &clip)) {
-                continue;
-            }
-            sdl.draw(card, tint, at.x, at.y, clip, SDL_BLENDMODE_BLEND);
-        }
-    }
+    pile.drawBySdl(sdl, parts);
     EXPECT_EQ(differingBytes(ours, sdl.read(), GetParam() == Backend::Software), 0);
+}
+
+// The same in a part of a render target that a shadow pass clears and redraws (a part of a few
+// cards' size, held between the draws): there the target's alpha counts too.
+TEST_P(SdlRendererPixelTest, CoveredCardsInARenderTargetPartAreLeftOutWithThePictureUnchanged) {
+    constexpr int kSize = kWidth;
+    const PixelRect part{25, 15, 90, 110};
+    auto* target = RenderTexture::create(kSize, kSize);
+    Node* root = Node::create();
+    const Pile pile;
+    pile.addTo(root, kSize);
+    Image ours;
+    for (int pass = 0; pass < 2; ++pass) { // the second from the copies our loops read
+        target->beginWithClear(renderer.get(), 0, 0, 0, 0);
+        renderer->pushScissor(Rect(static_cast<float>(part.x),
+                                   static_cast<float>(kSize - part.y - part.h),
+                                   static_cast<float>(part.w), static_cast<float>(part.h)));
+        renderer->clear(Color4B::TRANSPARENT);
+        root->visit(renderer.get(), AffineTransform::identity());
+        renderer->popScissor();
+        ours = renderer->readPixels();
+        target->end();
+    }
+
+    SdlReference sdl;
+    sdl.fill(std::nullopt, Color4B(0, 0, 0, 0));
+    pile.drawBySdl(sdl, {part});
+    EXPECT_EQ(differingBytes(ours, sdl.read(), true), 0);
 }
 
 // A moving card's drawn size changes by a pixel with the rounding of its edges; its copies at

@@ -115,17 +115,20 @@ private:
     // Blends (or, `opaque`, copies) the readable copy unscaled at `destination` onto the screen
     // inside the active clip by our own loops (`blendPixels`), which give SDL's bytes at a
     // fraction of its blit's cost. False, with nothing drawn, where the screen's pixel format is
-    // not one those loops know.
-    // The blend is put off until the frame's next draw of another kind (`drawDeferred`).
+    // not one those loops know. The blend is put off until the frame's next draw of another kind
+    // (`drawDeferred`).
     bool blitOntoScreen(const PreparedCopy& copy, const SDL_FRect& destination, bool opaque);
-    // Makes the blits put off so far, in order, each without the parts that later ones cover
-    // with opaque texels: a tableau pile's cards then cost about one card's pixels, not one for
-    // each card. What those parts show is the later blit's texels either way.
-    void drawDeferred();
     // The same into the bound render target, whose texels SDL keeps to itself: the part the copy
-    // covers is read, blended here and written back, two plain row copies around a loop that is
-    // several times quicker than SDL's blit. False, with nothing drawn, where SDL refuses.
-    bool blitIntoTarget(SDL_Texture* copy, const SDL_FRect& destination, bool opaque);
+    // covers is held (read once), blended here until the hold is written back, two plain row
+    // copies around a loop that is several times quicker than SDL's blit. False, with nothing
+    // drawn, where SDL refuses. The blend is put off until then (`drawHeldDeferred`).
+    bool blitIntoTarget(const PreparedCopy& copy, const SDL_FRect& destination, bool opaque);
+    // Makes the blits put off so far onto the screen, or into the held texels, in order, each
+    // without the parts that later ones cover with opaque texels: a tableau pile's cards then
+    // cost about one card's pixels, not one for each card. What those parts show is the later
+    // blit's texels either way.
+    void drawDeferred();
+    void drawHeldDeferred();
     // Reads `part` (source texels) of the render target `key.texture` straight into the streaming
     // `copy` and tints it there: a plain read and one tight loop instead of SDL's generic
     // modulating blit. False (logged) when SDL cannot read or lock.
@@ -189,8 +192,9 @@ private:
         std::vector<std::uint32_t> texels; // rect.w x rect.h, rows from the top
     };
     HeldTexels held;
-    // A blit onto the screen put off by `blitOntoScreen`. It may be cut into this many pieces: a
-    // card under the next one of its pile keeps its top and the two filtered edges beside it.
+    // A blit put off by `blitOntoScreen` or `blitIntoTarget`. It may be cut into this many
+    // pieces: a card under the next one of its pile keeps its top and the two filtered edges
+    // beside it.
     static constexpr int kBlitPieces = 6;
     struct DeferredBlit {
         SDL_Texture* copy = nullptr; // a readable prepared copy, not owned
@@ -203,11 +207,21 @@ private:
         std::array<PixelRect, kBlitPieces> pieces;
         int pieceCount = 0;
     };
+    // `area` (inside `placed`) of the copy, with the copy's opaque bands as its covers.
+    static DeferredBlit deferredBlit(const PreparedCopy& copy, const PixelRect& placed,
+                                     const PixelRect& area, bool opaque);
     // Takes `cover` out of the blit's pieces, unless that leaves more than kBlitPieces of them.
     static void cutOut(DeferredBlit& blit, const PixelRect& cover);
-    std::vector<DeferredBlit> deferredBlits;
-    std::vector<PixelRect> coverScratch; // of `drawDeferred`, kept for its memory
-    SDL_Texture* boundTarget = nullptr;  // not owned
+    // Sets each blit's pieces: its area less the covers of the blits after it.
+    void cutCovered(std::vector<DeferredBlit>& blits);
+    // Draws the blit's pieces into `pixels` (`pitch` bytes a row), whose first texel is the top
+    // left of `frame`; on the screen, the clears put off under each piece are made first.
+    void drawPieces(const DeferredBlit& blit, std::uint8_t* pixels, int pitch,
+                    const PixelRect& frame, bool keepAlpha, bool onScreen);
+    std::vector<DeferredBlit> deferredBlits; // onto the screen
+    std::vector<DeferredBlit> heldBlits;     // into `held`
+    std::vector<PixelRect> coverScratch;     // of `cutCovered`, kept for its memory
+    SDL_Texture* boundTarget = nullptr;      // not owned
     PixelRect activeClip;
     bool clipActive = false;
     std::uint64_t frameNumber = 0;
