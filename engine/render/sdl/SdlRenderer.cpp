@@ -30,6 +30,9 @@ constexpr std::size_t kKeptCopyBytes = std::size_t{256} << 10;
 // The most pixels of a damaged frame sent to an X11 window inside its requests (64 KB): the
 // clock's label and the like.
 constexpr std::int64_t kSentPixels = 16384;
+// The most looks at covers of later blits for one set of blits put off (`cutCovered`): a frame
+// of a few piles' cards takes a few hundred.
+constexpr std::size_t kCoverLooks = 4096;
 // The most texels of a render target held between our draws (`HeldTexels`): a few cards' part
 // of a shadow layer in a drag. A whole layer's pass draws card by card, so that no copy of the
 // layer stays in memory.
@@ -349,6 +352,9 @@ void SdlRenderer::destroyHandle(void* handle) {
     if (held.target == asTexture(handle)) {
         forgetHeld(); // nothing left to write them to
     }
+    if (held.settledTarget == asTexture(handle)) {
+        held.settledTarget = nullptr;
+    }
     dropPreparedCopies(asTexture(handle));
     targetVersions.erase(asTexture(handle));
     targetDrawn.erase(asTexture(handle));
@@ -565,6 +571,7 @@ bool SdlRenderer::blitIntoTarget(const PreparedCopy& copy, const SDL_FRect& dest
 }
 
 bool SdlRenderer::holdTexels(const PixelRect& rect, bool overwritten) {
+    held.settledTarget = nullptr;
     held.texels.resize(static_cast<std::size_t>(rect.w) * rect.h);
     const SDL_Rect part{rect.x, rect.y, rect.w, rect.h};
     // Reading flushes what SDL queued for the target; a write later flushes it too.
@@ -577,23 +584,27 @@ bool SdlRenderer::holdTexels(const PixelRect& rect, bool overwritten) {
     return true;
 }
 
-void SdlRenderer::settleHeld() {
+bool SdlRenderer::settleHeld() {
     if (!held.target) {
-        return;
+        return false;
     }
     drawHeldDeferred();
     SDL_RenderFlush(renderer); // what SDL queued for the target before the hold lands first
     const SDL_Rect part{held.rect.x, held.rect.y, held.rect.w, held.rect.h};
-    if (SDL_UpdateTexture(held.target, &part, held.texels.data(), held.rect.w * 4) != 0) {
+    const bool written =
+        SDL_UpdateTexture(held.target, &part, held.texels.data(), held.rect.w * 4) == 0;
+    if (!written) {
         logPrint(LogPriority::Warn, kEngineLogTag, "SdlRenderer: cannot write a render target: %s",
                  SDL_GetError());
     }
     forgetHeld();
+    return written;
 }
 
 void SdlRenderer::forgetHeld() {
     heldBlits.clear(); // they were to land in the texels forgotten
     held.target = nullptr;
+    held.settledTarget = nullptr;
     if (static_cast<std::int64_t>(held.texels.capacity()) > kHeldTexels) {
         held.texels = {}; // a big picture's part, drawn once
     }
@@ -681,10 +692,18 @@ void SdlRenderer::cutOut(DeferredBlit& blit, const PixelRect& cover) {
 void SdlRenderer::cutCovered(std::vector<DeferredBlit>& blits) {
     // Back to front: each blit keeps only what the opaque parts of the later ones leave of it,
     // in a few rectangles; a cover that would cut it into more is left out (drawn over instead).
+    // The looks grow with the square of the blits: past a budget (a frame of the win's flying
+    // cards, hundreds of blits) the earlier blits are drawn whole.
     coverScratch.clear();
+    std::size_t looksLeft = kCoverLooks;
     for (auto blit = blits.rbegin(); blit != blits.rend(); ++blit) {
         blit->pieces[0] = blit->area;
         blit->pieceCount = 1;
+        if (coverScratch.size() > looksLeft) {
+            looksLeft = 0;
+            continue;
+        }
+        looksLeft -= coverScratch.size();
         for (const PixelRect& cover : coverScratch) {
             if (blit->pieceCount == 0) {
                 break;
@@ -783,6 +802,18 @@ bool SdlRenderer::tintIntoCopy(SDL_Texture* copy, const PreparedKey& key, const 
                  SDL_GetError());
         return false;
     }
+    if (held.settledTarget == key.texture && held.settledVersion == key.version &&
+        held.rect.intersection(part) == part) {
+        // The pass just written back holds these texels still: tinted from there, unread.
+        const int heldPitch = held.rect.w * 4;
+        const auto* from = reinterpret_cast<const std::uint8_t*>(held.texels.data()) +
+                           static_cast<std::ptrdiff_t>(part.y - held.rect.y) * heldPitch +
+                           static_cast<std::ptrdiff_t>(part.x - held.rect.x) * 4;
+        tintPixels(from, heldPitch, static_cast<std::uint8_t*>(pixels), pitch, part.w, part.h,
+                   key.color);
+        SDL_UnlockTexture(copy);
+        return true;
+    }
     bool read = false;
     {
         const TargetDetour detour(renderer, key.texture);
@@ -839,7 +870,13 @@ SdlRenderer::PreparedCopies::iterator SdlRenderer::unfilePreparedCopy(PreparedCo
 }
 
 void SdlRenderer::bindTarget(void* handle) {
-    settleHeld();
+    // A pass ends here: its last part's texels, written back, stay as they are in the target
+    // until it is bound again.
+    SDL_Texture* const wasHeld = held.target;
+    if (settleHeld() && !held.texels.empty()) {
+        held.settledTarget = wasHeld;
+        held.settledVersion = targetVersions[wasHeld];
+    }
     boundTarget = asTexture(handle);
     if (handle) {
         const std::uint64_t version = ++targetVersions[asTexture(handle)]; // may change from here
@@ -1087,6 +1124,7 @@ void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
             settleHeld();
             const PixelRect area = rect.intersection(PixelRect{0, 0, w, h});
             if (std::int64_t{area.w} * area.h <= kHeldTexels) {
+                held.settledTarget = nullptr;
                 if (!area.empty()) {
                     held.target = boundTarget;
                     held.rect = area;

@@ -137,8 +137,9 @@ private:
     // Holds `rect` of the bound target, read from it unless `overwritten` (every texel is about
     // to be replaced); false (nothing held) when SDL cannot read it.
     bool holdTexels(const PixelRect& rect, bool overwritten);
-    // Writes the held texels back to their target and holds none; holds none, writing nothing.
-    void settleHeld();
+    // Writes the held texels back to their target and holds none (true when written); holds
+    // none, writing nothing.
+    bool settleHeld();
     void forgetHeld();
     // Files a new copy in `preparedCopies` and under its source; takes one out of both (its
     // texture and bytes are the caller's), giving the next entry.
@@ -190,6 +191,11 @@ private:
         SDL_Texture* target = nullptr; // not owned; null while none are held
         PixelRect rect;
         std::vector<std::uint32_t> texels; // rect.w x rect.h, rows from the top
+        // Written back as a pass ended, the texels are still those of `rect` of this target
+        // (not owned) at this version, until the next hold: the shadow's tinted copy is
+        // refreshed from them without reading the target again.
+        SDL_Texture* settledTarget = nullptr;
+        std::uint64_t settledVersion = 0;
     };
     HeldTexels held;
     // A blit put off by `blitOntoScreen` or `blitIntoTarget`. It may be cut into this many
