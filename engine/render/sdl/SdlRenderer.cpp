@@ -113,73 +113,54 @@ bool opaqueTexel(const std::uint8_t* texels, int pitch, int x, int y) {
     return (word >> 24) == 0xff;
 }
 
+// On a grid of `uSize` x `vSize` cells: the run of opaque cells through the middle along u, then
+// every line beside it that is opaque all along that run, as {u, v, length, lines}.
+template <typename Opaque>
+PixelRect bandThroughMiddle(int uSize, int vSize, Opaque opaque) {
+    const int midU = uSize / 2;
+    const int midV = vSize / 2;
+    if (!opaque(midU, midV)) {
+        return {};
+    }
+    int u0 = midU, u1 = midU + 1;
+    while (u0 > 0 && opaque(u0 - 1, midV)) {
+        --u0;
+    }
+    while (u1 < uSize && opaque(u1, midV)) {
+        ++u1;
+    }
+    auto lineOpaque = [&](int v) {
+        for (int u = u0; u < u1; ++u) {
+            if (!opaque(u, v)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int v0 = midV, v1 = midV + 1;
+    while (v0 > 0 && lineOpaque(v0 - 1)) {
+        --v0;
+    }
+    while (v1 < vSize && lineOpaque(v1)) {
+        ++v1;
+    }
+    return {u0, v0, u1 - u0, v1 - v0};
+}
+
 // Two rectangles of opaque texels of an ARGB8888 picture, as wide and as tall as they come
 // through its middle: a band across (a card but for its rounded corners and its filtered edge)
 // and a band down.
 void findOpaqueBands(const std::uint8_t* texels, int pitch, int w, int h, PixelRect& across,
                      PixelRect& down) {
-    across = {};
-    down = {};
     if (w <= 0 || h <= 0) {
+        across = down = {};
         return;
     }
-    const int midY = h / 2;
-    const int midX = w / 2;
-    auto opaque = [&](int x, int y) { return opaqueTexel(texels, pitch, x, y); };
-    if (!opaque(midX, midY)) {
-        return;
-    }
-    // Across: the middle row's opaque run through the centre, then every row above and below
-    // that is opaque all along it.
-    int x0 = midX, x1 = midX + 1;
-    while (x0 > 0 && opaque(x0 - 1, midY)) {
-        --x0;
-    }
-    while (x1 < w && opaque(x1, midY)) {
-        ++x1;
-    }
-    auto rowOpaque = [&](int y) {
-        for (int x = x0; x < x1; ++x) {
-            if (!opaque(x, y)) {
-                return false;
-            }
-        }
-        return true;
-    };
-    int y0 = midY, y1 = midY + 1;
-    while (y0 > 0 && rowOpaque(y0 - 1)) {
-        --y0;
-    }
-    while (y1 < h && rowOpaque(y1)) {
-        ++y1;
-    }
-    across = {x0, y0, x1 - x0, y1 - y0};
-    // Down: the same with columns.
-    y0 = midY;
-    y1 = midY + 1;
-    while (y0 > 0 && opaque(midX, y0 - 1)) {
-        --y0;
-    }
-    while (y1 < h && opaque(midX, y1)) {
-        ++y1;
-    }
-    auto columnOpaque = [&](int x) {
-        for (int y = y0; y < y1; ++y) {
-            if (!opaque(x, y)) {
-                return false;
-            }
-        }
-        return true;
-    };
-    x0 = midX;
-    x1 = midX + 1;
-    while (x0 > 0 && columnOpaque(x0 - 1)) {
-        --x0;
-    }
-    while (x1 < w && columnOpaque(x1)) {
-        ++x1;
-    }
-    down = {x0, y0, x1 - x0, y1 - y0};
+    across =
+        bandThroughMiddle(w, h, [&](int x, int y) { return opaqueTexel(texels, pitch, x, y); });
+    const PixelRect turned =
+        bandThroughMiddle(h, w, [&](int y, int x) { return opaqueTexel(texels, pitch, x, y); });
+    down = {turned.y, turned.x, turned.h, turned.w};
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Node.h"
+#include "engine/render/DamageRegion.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
@@ -135,6 +136,13 @@ public:
     // One frame of `root` visited with the identity, read back.
     Image drawFrame(Node* root, Color4B clear = kBlack) {
         renderer->beginFrame(clear);
+        root->visit(renderer.get(), AffineTransform::identity());
+        renderer->endFrame();
+        return renderer->readPixels();
+    }
+    // A frame that redraws only the parts of `damage`.
+    Image drawDamagedFrame(Node* root, Color4B clear, const DamageRegion& damage) {
+        renderer->beginFrame(clear, damage);
         root->visit(renderer.get(), AffineTransform::identity());
         renderer->endFrame();
         return renderer->readPixels();

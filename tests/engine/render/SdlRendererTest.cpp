@@ -298,10 +298,7 @@ TEST_P(SdlRendererPixelTest, DamagedFrameOverAnOpaqueBackgroundEqualsSdlsOwnDraw
     damage.add(PixelRect{10, 150, 50, 40});  // under the background
     damage.add(PixelRect{100, 100, 60, 60}); // half under it, the card over the edge
     damage.add(PixelRect{150, 10, 40, 40});  // beside it
-    renderer->beginFrame(kClear, damage);
-    root->visit(renderer.get(), AffineTransform::identity());
-    renderer->endFrame();
-    const Image ours = renderer->readPixels();
+    const Image ours = drawDamagedFrame(root, kClear, damage);
 
     SdlReference sdl;
     sdl.fill(std::nullopt, kPrevious);
@@ -418,10 +415,7 @@ TEST_P(SdlRendererPixelTest, CoveredCardsOfADamagedFrameAreLeftOutWithThePicture
     damage.add(PixelRect{20, 10, 60, 45});   // the pile's top cards
     damage.add(PixelRect{25, 70, 90, 45});   // its lower cards, the cards across it and below
     damage.add(PixelRect{150, 150, 30, 30}); // no card
-    renderer->beginFrame(kClear, damage);
-    root->visit(renderer.get(), AffineTransform::identity());
-    renderer->endFrame();
-    const Image ours = renderer->readPixels();
+    const Image ours = drawDamagedFrame(root, kClear, damage);
 
     SdlReference sdl;
     sdl.fill(std::nullopt, kPrevious);
