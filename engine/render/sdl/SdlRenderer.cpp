@@ -1120,13 +1120,16 @@ void SdlRenderer::clearArea(const PixelRect& rect, Color4B color) {
         if (boundTarget == held.target) {
             settleHeld();
         }
-    } else if (drawDeferred(); screenForOwnLoops()) {
-        // As SDL would fill it: inside the clip. Put-off clears never overlap, so the order in
-        // which they are made cannot matter.
-        const PixelRect area = clipActive ? rect.intersection(activeClip) : rect;
-        makePendingClears(&area);
-        pendingClears.push_back({area, color});
-        return;
+    } else {
+        drawDeferred(); // the blits put off land under the clear
+        if (screenForOwnLoops()) {
+            // As SDL would fill it: inside the clip. Put-off clears never overlap, so the order
+            // in which they are made cannot matter.
+            const PixelRect area = clipActive ? rect.intersection(activeClip) : rect;
+            makePendingClears(&area);
+            pendingClears.push_back({area, color});
+            return;
+        }
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
