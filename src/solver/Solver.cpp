@@ -111,6 +111,12 @@ constexpr std::uint32_t shaken(std::uint32_t restart, Card card, int from, int t
     return h;
 }
 
+// Mixed into the hash of a position whose next step must use `card`: the position hashes are
+// well mixed, so any key of its own for each card keeps the two apart.
+constexpr std::uint64_t focusKey(Card card) {
+    return (card + std::uint64_t{1}) * 0x9e3779b97f4a7c15ULL;
+}
+
 constexpr int kScoreHome = 1000;
 constexpr int kScoreUncover = 600;
 constexpr int kScoreFromWaste = 400;
@@ -353,8 +359,18 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
         return true;
     }
     bool roomy = true;
-    auto add = [&](int draws, Card card, int from, int to, int score) {
+    // The pile whose top card the step that led here put down for the next step to use.
+    int focusPile = -1;
+    for (int q = 0; frame.focus != kNoCard && q < Position::kTableauCount; ++q) {
+        if (p.pileSize(q) > 0 && p.pileCard(q, p.pileSize(q) - 1) == frame.focus) {
+            focusPile = q;
+        }
+    }
+    auto add = [&](int draws, Card card, int from, int to, int score, Card focus = kNoCard) {
         if (narrow && score <= kScoreShuffle) {
+            return;
+        }
+        if (focusPile >= 0 && from != focusPile && to != focusPile) {
             return;
         }
         if (shake != 0) {
@@ -369,7 +385,8 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
                                             card,
                                             static_cast<std::uint8_t>(from),
                                             static_cast<std::uint8_t>(to),
-                                            static_cast<std::int16_t>(score)};
+                                            static_cast<std::int16_t>(score),
+                                            focus};
     };
     // Empty piles are alike: a king goes only to the first of them.
     int firstEmpty = -1;
@@ -563,7 +580,11 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
         const int draws = wasteDraws[static_cast<std::size_t>(i)];
         for (int q = 0; q < Position::kTableauCount; ++q) {
             if (fits(card, q)) {
-                add(draws, card, kWasteLine, q, kScoreFromWaste - draws);
+                // The quick search counts only its wins, so it may leave lines out: it puts a
+                // draw-one stock card down only for the next step to use, as a line that puts it
+                // down earlier could as well take it from the stock just before that use.
+                add(draws, card, kWasteLine, q, kScoreFromWaste - draws,
+                    narrow && !p.isDraw3() ? card : kNoCard);
             }
         }
     }
@@ -668,7 +689,22 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
             ++kept;
             continue;
         }
-        step.hash = std::max<std::uint64_t>(1, next.canonicalHash());
+        std::uint64_t hash = next.canonicalHash();
+        if (step.focus != kNoCard) {
+            // The automatic moves may have taken the card on; else a position that must use it
+            // is not the same as the position itself.
+            bool onTop = false;
+            for (int q = 0; q < Position::kTableauCount; ++q) {
+                onTop = onTop || (next.pileSize(q) > 0 &&
+                                  next.pileCard(q, next.pileSize(q) - 1) == step.focus);
+            }
+            if (onTop) {
+                hash ^= focusKey(step.focus);
+            } else {
+                step.focus = kNoCard;
+            }
+        }
+        step.hash = std::max<std::uint64_t>(1, hash);
         __builtin_prefetch(&seen[step.hash & seenMask]);
         begin[kept++] = step;
     }
@@ -682,6 +718,7 @@ Answer Solver::search(const Position& start, std::uint64_t stateLimit,
     remember(start.canonicalHash());
     frames[0].own = start;
     frames[0].position = &frames[0].own;
+    frames[0].focus = kNoCard;
     bool complete = generate(frames[0], 0);
     int depth = 0;
     while (depth >= 0) {
@@ -724,6 +761,7 @@ Answer Solver::search(const Position& start, std::uint64_t stateLimit,
             return Answer::Undecided;
         }
         Frame& child = frames[static_cast<std::size_t>(depth) + 1];
+        child.focus = step.focus;
         const std::uint32_t made = frame.first + frame.next - 1;
         if (made < childCapacity) {
             child.position = &children[made];

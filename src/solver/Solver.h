@@ -8,7 +8,8 @@
 // search has run out of positions, or undecided when its budget ran out first.
 //
 // A quick search over the moves that gain something by themselves comes first, on a quarter of
-// the budget, then short searches of every move in shaken orders; only a win counts from them.
+// the budget (in draw-one a stock card it puts down must be used by the next move), then short
+// searches of every move in shaken orders; only a win counts from them.
 // Then the whole search, with the rest.
 //
 // One Solver holds its tables (allocated once, at construction: 8 bytes a slot of the table of
@@ -64,6 +65,9 @@ private:
         std::uint8_t from = 0;
         std::uint8_t to = 0;
         std::int16_t score = 0;
+        // In the quick search, a card of the draw-one stock that the step put on the tableau:
+        // the next step must put a card on it or move it on (kNoCard: any step may follow).
+        Card focus = kNoCard;
     };
     static constexpr std::uint8_t kNoTarget = 0xff;
     // One position on the search path, with its steps in `steps` from `first` on. The position
@@ -74,6 +78,8 @@ private:
         std::uint32_t first = 0;
         std::uint32_t count = 0;
         std::uint32_t next = 0;
+        // The `focus` of the step that led here.
+        Card focus = kNoCard;
     };
 
     // Fills the steps of the frame, best first, from `first` on, each with the hash of where it
