@@ -12,6 +12,7 @@ namespace desktop {
 namespace {
 
 constexpr const char* kDisplayClass = "quillmoss/desktop/DesktopDisplay";
+constexpr const char* kArchive = "klondike.jsa";
 
 } // namespace
 
@@ -25,12 +26,23 @@ std::string JavaSide::defaultJarPath() {
     return KLONDIKE_JAVA_JAR;
 }
 
-bool JavaSide::start(const std::string& jarPath) {
+std::vector<std::string> JavaSide::vmOptions(const std::string& jarPath) {
     // -Xrs: the VM leaves SIGINT and SIGTERM to the program, which goes to the background (and
     // so saves the game) before it exits.
     std::vector<std::string> options = engine::EmbeddedJvm::compactOptions();
     options.push_back("-Xrs");
-    return engine::EmbeddedJvm::start(jarPath, options);
+    // An archive the VM cannot use (the JDK changed since the build) is passed over: the VM
+    // then starts without one, a little slower.
+    std::error_code error;
+    const std::filesystem::path archive = std::filesystem::path(jarPath).parent_path() / kArchive;
+    if (std::filesystem::is_regular_file(archive, error)) {
+        options.push_back("-XX:SharedArchiveFile=" + archive.string());
+    }
+    return options;
+}
+
+bool JavaSide::start(const std::string& jarPath) {
+    return engine::EmbeddedJvm::start(jarPath, vmOptions(jarPath));
 }
 
 bool JavaSide::isRunning() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -13,6 +14,9 @@ public:
 
     // $KLONDIKE_JAVA_JAR when set, else the installed jar, else the jar this build made.
     static std::string defaultJarPath();
+    // The VM's options for the jar: small and quiet, with the Java side's own shared class
+    // archive when the build left one beside the jar ("klondike.jsa"), else the JDK's.
+    static std::vector<std::string> vmOptions(const std::string& jarPath);
     // Starts the VM before the application launches. False, after one log line, when no VM can
     // be started: the program runs on and every Java call takes its neutral result.
     static bool start(const std::string& jarPath);

@@ -473,6 +473,17 @@ TEST_F(KlondikeRunTest, WithoutADisplayOrAJavaSideItRunsOnHeadless) {
     EXPECT_EQ(shot.height, 300);
 }
 
+TEST_F(KlondikeRunTest, TheJavaSideStartsFromTheClassArchiveBesideItsJar) {
+    // The VM's own account of the archive it opened and of where its first class came from.
+    const ProgramRun r =
+        run({"--headless", "--frames", "2", "--size", "200x300", "--data-dir", "data"},
+            {{"_JAVA_OPTIONS", "-Xlog:cds=info,class+load=info:stderr"}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countLines(r.err, std::string("Opened archive ") + KLONDIKE_JAVA_ARCHIVE), 1)
+        << r.err;
+    EXPECT_EQ(countLines(r.err, "java.lang.Object source: shared objects file"), 1) << r.err;
+}
+
 TEST_F(KlondikeRunTest, ASoundDeviceThatCannotOpenGivesOneWarningAndNoAlsaLines) {
     // An ALSA card that no machine has: ALSA fails the same way everywhere it is installed.
     const ProgramRun r = run({"--headless", "--frames", "2", "--data-dir", "data"},
