@@ -581,10 +581,11 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
         for (int q = 0; q < Position::kTableauCount; ++q) {
             if (fits(card, q)) {
                 // The quick search counts only its wins, so it may leave lines out: it puts a
-                // draw-one stock card down only for the next step to use, as a line that puts it
-                // down earlier could as well take it from the stock just before that use.
-                add(draws, card, kWasteLine, q, kScoreFromWaste - draws,
-                    narrow && !p.isDraw3() ? card : kNoCard);
+                // stock card down only for the next step to use. In draw-one a line that puts it
+                // down earlier could as well take it from the stock just before that use; in
+                // draw-three the lines left out (a card taken out only to change which cards
+                // come up) are for the whole search.
+                add(draws, card, kWasteLine, q, kScoreFromWaste - draws, narrow ? card : kNoCard);
             }
         }
     }

@@ -8,7 +8,7 @@
 // search has run out of positions, or undecided when its budget ran out first.
 //
 // A quick search over the moves that gain something by themselves comes first, on a quarter of
-// the budget (in draw-one a stock card it puts down must be used by the next move), then short
+// the budget (a stock card it puts down must be used by the next move), then short
 // searches of every move in shaken orders; only a win counts from them.
 // Then the whole search, with the rest.
 //
@@ -65,8 +65,8 @@ private:
         std::uint8_t from = 0;
         std::uint8_t to = 0;
         std::int16_t score = 0;
-        // In the quick search, a card of the draw-one stock that the step put on the tableau:
-        // the next step must put a card on it or move it on (kNoCard: any step may follow).
+        // In the quick search, a card of the stock that the step put on the tableau: the next
+        // step must put a card on it or move it on (kNoCard: any step may follow).
         Card focus = kNoCard;
     };
     static constexpr std::uint8_t kNoTarget = 0xff;
