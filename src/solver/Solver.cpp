@@ -117,6 +117,16 @@ constexpr std::uint64_t focusKey(Card card) {
     return (card + std::uint64_t{1}) * 0x9e3779b97f4a7c15ULL;
 }
 
+// The tableau pile with `card` on top, or -1.
+int pileToppedBy(const Position& p, Card card) {
+    for (int q = 0; q < Position::kTableauCount; ++q) {
+        if (p.pileSize(q) > 0 && p.pileCard(q, p.pileSize(q) - 1) == card) {
+            return q;
+        }
+    }
+    return -1;
+}
+
 constexpr int kScoreHome = 1000;
 constexpr int kScoreUncover = 600;
 constexpr int kScoreFromWaste = 400;
@@ -360,12 +370,7 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
     }
     bool roomy = true;
     // The pile whose top card the step that led here put down for the next step to use.
-    int focusPile = -1;
-    for (int q = 0; frame.focus != kNoCard && q < Position::kTableauCount; ++q) {
-        if (p.pileSize(q) > 0 && p.pileCard(q, p.pileSize(q) - 1) == frame.focus) {
-            focusPile = q;
-        }
-    }
+    const int focusPile = frame.focus != kNoCard ? pileToppedBy(p, frame.focus) : -1;
     auto add = [&](int draws, Card card, int from, int to, int score, Card focus = kNoCard) {
         if (narrow && score <= kScoreShuffle) {
             return;
@@ -694,12 +699,7 @@ bool Solver::generate(Frame& frame, std::uint32_t first) {
         if (step.focus != kNoCard) {
             // The automatic moves may have taken the card on; else a position that must use it
             // is not the same as the position itself.
-            bool onTop = false;
-            for (int q = 0; q < Position::kTableauCount; ++q) {
-                onTop = onTop || (next.pileSize(q) > 0 &&
-                                  next.pileCard(q, next.pileSize(q) - 1) == step.focus);
-            }
-            if (onTop) {
+            if (pileToppedBy(next, step.focus) >= 0) {
                 hash ^= focusKey(step.focus);
             } else {
                 step.focus = kNoCard;

@@ -8,8 +8,8 @@
 // search has run out of positions, or undecided when its budget ran out first.
 //
 // A quick search over the moves that gain something by themselves comes first, on a quarter of
-// the budget (a stock card it puts down must be used by the next move), then short
-// searches of every move in shaken orders; only a win counts from them.
+// the budget (a stock card it puts down must be used by the next move), then short searches of
+// every move in shaken orders; only a win counts from them.
 // Then the whole search, with the rest.
 //
 // One Solver holds its tables (allocated once, at construction: 8 bytes a slot of the table of
